@@ -23,11 +23,8 @@ constexpr int kIdStatus = 1002;
 constexpr int kIdProgress = 1000;
 constexpr int kIdPicture = 1003;
 
-constexpr std::uint32_t kFirstReplyMs = 30000;
-constexpr std::uint32_t kReplyMs = 20000;
 constexpr std::uint32_t kAnimationMs = 100;
 constexpr std::uint32_t kEstimateMs = 2500;
-constexpr int kReplyTicksAllowed = 3;
 constexpr std::size_t kTextField = 260;  // the path and the port name, with their zero
 constexpr std::uint32_t kJoinPollMs = 10;
 

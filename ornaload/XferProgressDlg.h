@@ -46,6 +46,11 @@ class CXferProgressDlg : public ui::Dialog {
         WAIT_FINAL_PROMPT = 5,
     };
     static constexpr std::uint32_t kDataArrived = ui::kUserMessage + 1;
+    // The reply timer: its first period (the restart into the loader is slow), its period
+    // once a step succeeded, and the ticks without an answer that end the download.
+    static constexpr std::uint32_t kFirstReplyMs = 30000;
+    static constexpr std::uint32_t kReplyMs = 20000;
+    static constexpr int kReplyTicksAllowed = 3;
 
     CXferProgressDlg();
     ~CXferProgressDlg() override;
