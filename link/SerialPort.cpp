@@ -280,10 +280,18 @@ void CSerialPort::ReportFailure(std::int32_t status, int& collected) {
     if (std::atomic<std::int32_t>* word = m_pStatus) {
         *word = status;
     }
-    if (sys::Handle done = m_hDoneEvent) {
-        sys::SetEvent(done);
-    }
     collected = 0;
+    sys::Handle done = m_hDoneEvent;
+    if (done == sys::kNoHandle) {
+        return;
+    }
+    sys::SetEvent(done);
+    // A failure is handed over like a delivery: an owner that acknowledges it must not find its
+    // acknowledgement already given when the next delivery comes, or that delivery would
+    // overwrite the buffer while the owner still reads it.
+    if (sys::Handle ack = m_hAckEvent) {
+        WaitForAcknowledgement(ack);
+    }
 }
 
 std::int32_t CSerialPort::DeliverResponse(const char* text, int count) {

@@ -83,7 +83,8 @@ class CSerialPort {
     // Hands the collected text to the sink: 0 when it was delivered or dropped, kIncomplete
     // while a reply without its final result line is still being collected.
     std::int32_t DeliverResponse(const char* text, int count);
-    // Reports a reader failure to the sink and empties the collection.
+    // Reports a reader failure to the sink, empties the collection and, like a delivery, waits
+    // for the acknowledgement when one is registered.
     void ReportFailure(std::int32_t status, int& collected);
     void WaitForAcknowledgement(sys::Handle ackEvent);
     static bool EndsWithFinalResult(const char* text, int count);

@@ -30,6 +30,7 @@ constexpr std::uint32_t kJoinPollMs = 10;
 
 constexpr char kLoaderCommand[] = "AT$Z\r";
 constexpr char kLoadCommand[] = "$Load\r";
+constexpr char kPromptRequest[] = "\r";
 
 }  // namespace
 
@@ -142,9 +143,17 @@ void CXferProgressDlg::RelayThread(std::atomic<std::int32_t>& run,
 }
 
 void CXferProgressDlg::OnDataArrived() {
-    // A failed delivery holds no new bytes (the buffer keeps the previous one); the reply
-    // timer's repeat recovers the block. After the end, nothing is handled any more.
-    if (m_bRun == 0 || m_nDeliveryStatus != 0) {
+    // After the end, nothing is handled any more.
+    if (m_bRun == 0) {
+        return;
+    }
+    // A failed delivery holds no new bytes (the buffer keeps the previous one). A block's answer
+    // is recovered by the reply timer's repeat; a prompt it may have held, by asking the loader
+    // for it again with an empty line (which a modem not yet in its loader ignores).
+    if (m_nDeliveryStatus != 0) {
+        if (m_nState == WAIT_PROMPT || m_nState == WAIT_FINAL_PROMPT) {
+            m_Port.Write(kPromptRequest, sizeof kPromptRequest - 1);
+        }
         return;
     }
     for (const char* at = m_szReceive; *at != '\0'; ++at) {

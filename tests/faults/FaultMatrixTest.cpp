@@ -233,6 +233,8 @@ const Row kRows[] = {
          f.unsolicitedBefore.from = 2;
      },
      {2003}, {0}, {0, W}, {0, N}, {0}},
+    // The download's deliveries cannot hold the oversized answer to "AT$Z": the loader prompt
+    // lost with it is asked for again.
     {"OversizedReplies", [](tasim::Faults& f, int) { f.oversize.from = 2; },
      {2003}, {2006}, {2003, U}, {0, N}, {3011}},
     {"HangUpAtTheFirstCommand", [](tasim::Faults& f, int) { f.hangUpAt.nth = 2; },

@@ -182,6 +182,36 @@ TEST_F(SerialPortTest, AcknowledgementEventHoldsTheNextDelivery) {
     sys::CloseHandle(ack);
 }
 
+// A failure is handed over like a delivery: until the owner acknowledges it, nothing else is
+// written into the buffer the owner may still be reading.
+TEST_F(SerialPortTest, AcknowledgementEventHoldsTheDeliveryAfterAFailure) {
+    Sink sink;
+    sys::Handle ack = sys::CreateEvent();
+    ASSERT_EQ(sink.Register(m_port, CSerialPort::DELIVER_EACH_CHUNK, ack), 0);
+    ASSERT_EQ(m_port.Open("COM3"), 0);
+
+    m_peer.Send("first");
+    ASSERT_TRUE(sink.Delivered());
+    // While the reader waits for this acknowledgement, more than it can collect arrives whole.
+    m_peer.Send(std::string(2499, 'b'));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // let the line take them
+    sys::SetEvent(ack);
+    ASSERT_TRUE(sink.Delivered());
+    EXPECT_EQ(sink.status, CSerialPort::kReadFailed);
+
+    m_peer.Send("next");
+    EXPECT_FALSE(sink.Delivered(kNoDeliveryMs));
+    EXPECT_EQ(sink.Text(), "first");
+
+    sink.status = 0;
+    sys::SetEvent(ack);
+    ASSERT_TRUE(sink.Delivered());
+    EXPECT_EQ(sink.status, 0);
+    EXPECT_EQ(sink.Text(), "next");
+    sys::SetEvent(ack);
+    sys::CloseHandle(ack);
+}
+
 TEST_F(SerialPortTest, CloseEndsAReaderBlockedInTheEventWait) {
     Sink sink;
     ASSERT_EQ(sink.Register(m_port), 0);

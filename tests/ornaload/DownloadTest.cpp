@@ -329,6 +329,21 @@ TEST_F(XferTest, OversizedBurstIsNotTakenAsBytes) {
     EXPECT_EQ(card.Version(), kNewVersion);
 }
 
+// An answer to "AT$Z" too long for the deliveries takes the loader prompt after it down with
+// it: the engine asks the loader for its prompt again and the download goes on.
+TEST_F(XferTest, APromptLostInAnOversizedAnswerIsAskedForAgain) {
+    tasim::Config config;
+    config.faults.oversize.text = "AT$Z";
+    tasim::Adapter& card = Card(config);
+    std::string file = Elm("NEW.ELM", Firmware(kNewVersion, "ISDN(NI-1,5ESS)"));
+    ui::HeadlessUser user;
+    EXPECT_EQ(FromFile(file).result, 0);
+    EXPECT_EQ(Boxes(user), std::vector<std::string>{});
+    EXPECT_EQ(card.Version(), kNewVersion);
+    const std::vector<std::string> commands = card.Commands();
+    EXPECT_NE(std::find(commands.begin(), commands.end(), "\r"), commands.end());
+}
+
 TEST_F(XferTest, ProgressDialogShowsStatusBarTimeAndAnimation) {
     tasim::Config config;
     config.faults.pace = true;
