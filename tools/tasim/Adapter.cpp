@@ -111,7 +111,7 @@ class Adapter::Impl {
     void AfterTransferStep();
     void TakeImage(const std::string& data);
     void SendReply(const std::string& text);
-    void SendPrompt();
+    void SendPrompt(const std::string& answer = {});
     void WriteOut(Clock::time_point now);
     void OnNotify();
     void HangUp();
@@ -424,8 +424,7 @@ void Adapter::Impl::OnLoaderLine(const std::string& line, const std::string& pre
         m_mode = Mode::Receiving;
         Send(m_rx->Begin());
     } else {
-        SendReply(echo + "ERROR\r\n");
-        SendPrompt();
+        SendPrompt(echo + "ERROR\r\n");
     }
 }
 
@@ -479,12 +478,18 @@ void Adapter::Impl::SendReply(const std::string& text) {
     Send(text.substr(from), std::chrono::milliseconds(from == 0 ? 0 : m_config.faults.splitGapMs));
 }
 
-void Adapter::Impl::SendPrompt() {
-    if (m_config.faults.splitPrompt) {
-        Send("\r\n>");
-        Send(">", std::chrono::milliseconds(m_config.faults.splitGapMs));
+// The loader's prompt, after its answer to a line if it has one. The answer's end and the prompt
+// go out in one write, as the loader writes them back to back: a reader never sees the answer's
+// final result line as the last thing received when a prompt follows it.
+void Adapter::Impl::SendPrompt(const std::string& answer) {
+    const std::string prompt = m_config.faults.splitPrompt ? "\r\n>" : "\r\n>>";
+    if (answer.empty()) {
+        Send(prompt);
     } else {
-        Send("\r\n>>");
+        SendReply(answer + prompt);
+    }
+    if (m_config.faults.splitPrompt) {
+        Send(">", std::chrono::milliseconds(m_config.faults.splitGapMs));
     }
 }
 
