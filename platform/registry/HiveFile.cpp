@@ -1,5 +1,7 @@
 #include "platform/registry/HiveFile.h"
 
+#include "platform/sys/StateDirectory.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -112,9 +114,9 @@ Status HiveFile::Load(Hive& hive) const {
 }
 
 Status HiveFile::Update(const std::function<Status(Hive&)>& change) const {
-    std::filesystem::path lockPath = m_file;
-    lockPath += ".lock";
-    Fd lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    // The lock file lives in the state directory, where no outsider can open it and hold it.
+    std::string refusal;
+    Fd lock(sys::OpenStateFile(m_file.filename().string() + ".lock", refusal));
     if (lock.get() < 0) {
         return Status::WriteFailed;
     }
@@ -143,10 +145,14 @@ Status HiveFile::Replace(const std::string& text) const {
     if (fd.get() < 0) {
         return Status::WriteFailed;
     }
-    // mkostemp makes the file private; the hive keeps the mode it had, or is world-readable.
+    // mkostemp makes the file private; the hive keeps the group and mode it had (the operators'
+    // group may write it), and its owner when root writes; a new one is world-readable.
     struct stat old {};
-    mode_t mode = ::stat(m_file.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    bool written = ::fchmod(fd.get(), mode) == 0 && WriteAll(fd.get(), text) &&
+    const bool existed = ::stat(m_file.c_str(), &old) == 0;
+    mode_t mode = existed ? (old.st_mode & 07777) : 0644;
+    const uid_t owner = ::geteuid() == 0 ? old.st_uid : static_cast<uid_t>(-1);
+    bool written = (!existed || ::fchown(fd.get(), owner, old.st_gid) == 0) &&
+                   ::fchmod(fd.get(), mode) == 0 && WriteAll(fd.get(), text) &&
                    ::fsync(fd.get()) == 0 && fd.Close();
     if (!written || ::rename(temp.c_str(), m_file.c_str()) != 0) {
         ::unlink(temp.c_str());

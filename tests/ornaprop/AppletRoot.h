@@ -4,7 +4,8 @@
 //
 // The card library attaches the card list of the first root a process uses and keeps it for
 // the process's life, so all tests of one program share one directory, filled afresh for each,
-// and the list is emptied for each: a test sees the same whether it runs alone or after others.
+// and the list is emptied for each (the state directory run/ stays): a test sees the same whether
+// it runs alone or after others.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -49,7 +50,10 @@ class CAppletRoot {
         std::error_code ignored;
         std::filesystem::current_path(std::filesystem::temp_directory_path(), ignored);
         for (const auto& entry : std::filesystem::directory_iterator(m_path, ignored)) {
-            std::filesystem::remove_all(entry.path(), ignored);
+            // The state directory holds the card list this process keeps attached.
+            if (entry.path().filename() != "run") {
+                std::filesystem::remove_all(entry.path(), ignored);
+            }
         }
     }
     CAppletRoot(const CAppletRoot&) = delete;
