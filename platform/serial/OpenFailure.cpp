@@ -103,10 +103,15 @@ std::string DescribeOpenFailure(std::string_view comName) {
     if (!entry) {
         return prefix + "no such port";
     }
+    // The port map's entry names the device it stands for; a missing device is named too.
     std::error_code error;
-    std::filesystem::path device = std::filesystem::weakly_canonical(*entry, error);
-    if (error) {
-        device = *entry;
+    std::filesystem::path device = *entry;
+    if (std::filesystem::is_symlink(device, error)) {
+        device = entry->parent_path() / std::filesystem::read_symlink(*entry, error);
+    }
+    std::filesystem::path canonical = std::filesystem::weakly_canonical(device, error);
+    if (!error) {
+        device = canonical;
     }
     int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {

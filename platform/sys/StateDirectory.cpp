@@ -86,12 +86,13 @@ void MakeDirectory(const std::filesystem::path& dir) {
 // The state directory, opened and found safe; -1 with the refusal otherwise.
 int OpenDirectory(const std::filesystem::path& dir, std::string& refusal) {
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT && !IsInstalledRoot()) {
+    int error = errno;
+    if (fd < 0 && error == ENOENT && !IsInstalledRoot()) {
         MakeDirectory(dir);
         fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        error = errno;
     }
     if (fd < 0) {
-        int error = errno;
         struct stat link = {};
         if (error == ENOENT) {
             refusal = dir.string() + ": the state directory is missing; " + DirectoryRemedy(dir);
@@ -212,6 +213,9 @@ int OpenStateFile(std::string_view name, std::string& refusal) {
         ::close(dirFd);
         if (error == ELOOP) {
             return Refuse(refusal, path.string() + ": refused: a symbolic link; remove it");
+        }
+        if (error == EISDIR) {
+            return Refuse(refusal, path.string() + ": refused: not a regular file; remove it");
         }
         if (error == EACCES) {
             return Refuse(refusal, PermissionDenied(path, "file"));
