@@ -29,6 +29,12 @@ class Fd {
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     int get() const { return m_fd; }
+    // Hands the descriptor over, no longer closed here.
+    int Release() {
+        int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
     // Closes now, reporting whether the close succeeded (a late write error shows here).
     bool Close() {
         int fd = m_fd;
@@ -94,6 +100,32 @@ void RemoveStaleTemporaries(const std::filesystem::path& file) {
     }
 }
 
+// The writers' lock, taken; -1 when it cannot be had. It lives in the state directory, where no
+// outsider can open it and hold it.
+int LockFile(const std::filesystem::path& lockPath) {
+    for (;;) {
+        std::string refusal;
+        Fd lock(sys::OpenStateFile(lockPath.filename().string(), refusal));
+        if (lock.get() < 0) {
+            return -1;
+        }
+        int locked;
+        while ((locked = ::flock(lock.get(), LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        if (locked != 0) {
+            return -1;
+        }
+        // The previous holder removes the file as it leaves: only a lock on the file that is
+        // still there counts.
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(lock.get(), &held) == 0 && ::stat(lockPath.c_str(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+            return lock.Release();
+        }
+    }
+}
+
 }  // namespace
 
 Status HiveFile::Load(Hive& hive) const {
@@ -114,19 +146,12 @@ Status HiveFile::Load(Hive& hive) const {
 }
 
 Status HiveFile::Update(const std::function<Status(Hive&)>& change) const {
-    // The lock file lives in the state directory, where no outsider can open it and hold it.
-    std::string refusal;
-    Fd lock(sys::OpenStateFile(m_file.filename().string() + ".lock", refusal));
+    const std::filesystem::path lockPath =
+        sys::StateDirectory() / (m_file.filename().string() + ".lock");
+    Fd lock(LockFile(lockPath));  // held until it closes
     if (lock.get() < 0) {
         return Status::WriteFailed;
     }
-    int locked;
-    while ((locked = ::flock(lock.get(), LOCK_EX)) != 0 && errno == EINTR) {
-    }
-    if (locked != 0) {
-        return Status::WriteFailed;
-    }
-    // The lock ends when `lock` closes.
     Hive hive;
     Status status = Load(hive);
     if (status == Status::Ok) {
@@ -135,6 +160,8 @@ Status HiveFile::Update(const std::function<Status(Hive&)>& change) const {
     if (status == Status::Ok) {
         status = Replace(hive.Format());
     }
+    // Nothing stays behind: a writer waiting on this file finds it gone and takes a new one.
+    ::unlink(lockPath.c_str());
     return status;
 }
 

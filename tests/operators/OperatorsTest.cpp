@@ -142,9 +142,10 @@ TEST_F(OperatorsTest, AnOutsiderCanNeitherReadNorPrecreateNorHoldTheState) {
     };
     {
         SCOPED_TRACE("before anyone used the root");
+        fs::remove(State());  // the outsider may try to make it, too
         CUserProcess attacker(kOutsider, attack);
         expectAllRefused(attacker);
-        EXPECT_EQ(StateLeft(), std::vector<std::string>{});
+        EXPECT_FALSE(fs::exists(State()));
         EXPECT_EQ(RunBounded(kRoot, {ORNASLOT_PEER, "get-flag", "COM1"}).output, "0 0\n");
     }
     {
@@ -195,10 +196,8 @@ TEST_F(OperatorsTest, AnOperatorRenamesAProfileAndTheRegistryKeepsItsGroupAndMod
          {"\"Profile0\"=\"Home\"", "\"Profile1\"=\"Office\"", "\"Profile2\"=\"Lab\""}) {
         EXPECT_NE(text.find(value), std::string::npos) << text;
     }
-    struct stat lock = {};
-    ASSERT_EQ(stat((State() / "registry.reg.lock").c_str(), &lock), 0);
-    EXPECT_EQ(lock.st_mode & 07777, 0660u);
     EXPECT_FALSE(fs::exists(m_root / "registry.reg.lock")) << "no lock file beside the registry";
+    EXPECT_FALSE(fs::exists(State() / "registry.reg.lock")) << "the last writer removes it";
 }
 
 TEST_F(OperatorsTest, APortThatCannotBeOpenedSaysWhyAndWhoHoldsIt) {
