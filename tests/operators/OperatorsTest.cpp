@@ -130,6 +130,27 @@ TEST_F(OperatorsTest, TwoOperatorsListTheCardsAtOnceWhileRootHoldsTheList) {
     EXPECT_EQ(RunBounded(kRoot, {ORNASLOT_PEER, "list-when-told"}).output, "ready\n0 1\n");
 }
 
+// Everything an operator does with a card, while root keeps the card list attached: the list,
+// the profiles read and written back, and a firmware download (the standard file of the
+// card's region), whose version the card then reports.
+TEST_F(OperatorsTest, AnOperatorUsesACardWhileRootHoldsTheList) {
+    Card("COM3");
+    CUserProcess rootHolder(kRoot, {ORNASLOT_PEER, "set-flag", "COM9", "1", "stay"});
+    ASSERT_EQ(rootHolder.ReadLine(), "0");
+    const std::string profiles = (m_root / "office.json").string();
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{QUILANCTL, "list"},
+          {QUILANCTL, "profiles", "get", "COM3", "-o", profiles},
+          {QUILANCTL, "profiles", "set", "COM3", profiles},
+          {QUILANCTL, "firmware", "COM3", ELM_DIR "ROM0NA.ELM", "--yes"}}) {
+        SCOPED_TRACE(command[1]);
+        UserRun run = RunBounded(kOperator, command);
+        EXPECT_EQ(run.status, 0) << run.output;
+    }
+    EXPECT_EQ(m_cards.front()->Version(), "3.11.02");
+    EXPECT_EQ(RunBounded(kRoot, {ORNASLOT_PEER, "get-flag", "COM9"}).output, "0 1\n");
+}
+
 TEST_F(OperatorsTest, AnOutsiderCanNeitherReadNorPrecreateNorHoldTheState) {
     std::vector<std::string> attack = {STATE_PROBE, "attack", State().string()};
     attack.insert(attack.end(), std::begin(kStateFiles), std::end(kStateFiles));
