@@ -208,7 +208,7 @@ TEST_F(StateFilesTest, TheInstalledRootsMissingStateDirectoryIsNamedWithItsRemed
     EXPECT_EQ(sys::OpenStateFile("CARDLIS", refusal), -1);
     EXPECT_EQ(refusal,
               "/run/quilan: the state directory is missing; create it as root with: install -d -o "
-              "root -g dialout -m 2770 /run/quilan");
+              "root -g " QUILAN_OPERATORS_GROUP " -m 2770 /run/quilan");
     EXPECT_FALSE(fs::exists("/run/quilan")) << "never made for the installed root";
 }
 

@@ -95,13 +95,14 @@ TEST_F(PackageTest, InstallsUpgradesRemovesAndPurgesInAScratchRoot) {
         ShellRun installed = Dpkg("-i " + Quoted(quilan) + " " + Quoted(tools));
         ASSERT_EQ(installed.status, 0) << installed.output;
         EXPECT_EQ(ReadFile(Root() / "registry.reg"), kInstalledRegistry);
-        // The operators (dialout) share the state directory with root and may write the
+        // The operators (dialout by default) share the state directory with root and may write the
         // registry; others may read the root and nothing else.
         std::string tmpfiles = ReadFile(m_scratch / "usr/lib/tmpfiles.d/quilan.conf");
-        EXPECT_NE(tmpfiles.find("\nd /run/quilan 2770 root dialout -\n"), std::string::npos)
+        EXPECT_NE(tmpfiles.find("\nd /run/quilan 2770 root " QUILAN_OPERATORS_GROUP " -\n"),
+                  std::string::npos)
             << tmpfiles;
-        const struct group* dialout = getgrnam("dialout");
-        ASSERT_NE(dialout, nullptr);
+        const struct group* operators = getgrnam(QUILAN_OPERATORS_GROUP);
+        ASSERT_NE(operators, nullptr);
         struct Owned {
             fs::path path;
             unsigned mode;
@@ -112,7 +113,7 @@ TEST_F(PackageTest, InstallsUpgradesRemovesAndPurgesInAScratchRoot) {
             struct stat status = {};
             ASSERT_EQ(lstat(owned.path.c_str(), &status), 0);
             EXPECT_EQ(status.st_uid, 0u);
-            EXPECT_EQ(status.st_gid, dialout->gr_gid);
+            EXPECT_EQ(status.st_gid, operators->gr_gid);
             EXPECT_EQ(status.st_mode & 07777, owned.mode);
         }
         tasim::Adapter card;
