@@ -60,6 +60,9 @@ class CXferProgressDlg : public ui::Dialog {
     // Releases whatever is still held; always 0.
     std::int32_t ResetXfer();
 
+    // A download is never cut short by a terminal that goes away.
+    bool RunsToItsEnd() const override { return true; }
+
   protected:
     bool OnInitDialog() override;
     void DoDataExchange(ui::DataExchange& exchange) override;

@@ -8,6 +8,7 @@
 #include "CardInfo.h"
 #include "ComStorage.h"
 #include "ornaprop/FirmwareLevels.h"
+#include "platform/serial/OpenFailure.h"
 #include "platform/sys/Root.h"
 
 namespace quilanctl {
@@ -25,7 +26,7 @@ Outcome CheckPortExists(const std::string& port) {
 }
 
 Failure PortBusy(const std::string& port) {
-    return {kNoCard, port + ": the port cannot be opened (is another program using it?)"};
+    return {kNoCard, serial::DescribeOpenFailure(port)};
 }
 
 }  // namespace

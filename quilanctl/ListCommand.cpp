@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "CardList.h"
+#include "platform/sys/StateDirectory.h"
 #include "quilanctl/CardAccess.h"
 #include "quilanctl/Commands.h"
 #include "quilanctl/Failure.h"
@@ -66,7 +67,9 @@ int RunList(const Arguments& arguments) {
     _CardInfo cards[kSlots] = {};
     int count = kSlots;
     if (list.GetCardInfoList(cards, count) != 0) {
-        return Report({kCardError, "the card list cannot be read"});
+        // A refused state file or directory says what is wrong and what to do.
+        std::string refusal = sys::LastStateRefusal();
+        return Report({kCardError, refusal.empty() ? "the card list cannot be read" : refusal});
     }
     if (bJson) {
         PrintJson(cards, count);

@@ -2,8 +2,11 @@
 // - the time of a full detection pass (removed cards, then inserted cards, over all ten slots)
 //   with one emulated adapter on COM3 and nine absent ports, beside its floor: the 1500 ms
 //   settling pause of the port plus three command round trips with their 50 ms delivery pause;
-// - GetCardInfoList operations per second from 4 processes at once, each its own process
-//   (this program run again as a worker) on the one shared list and its lock.
+// - GetCardInfoList operations per second from 1 and from 4 processes at once, each its own
+//   process (this program run again as a worker) on the one shared list and its lock, in the
+//   root's state directory. Under contention the robust priority-inheritance lock is handed
+//   over by the kernel, which costs throughput; the figure does not matter for the system
+//   (see the note it prints), while a lock that nobody can leave held for ever does.
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -172,6 +175,11 @@ int main(int argc, char** argv) {
                     " (%.0f ops per processor second)\n",
                     processes, processes == 1 ? "" : "es", figure.perSecond, figure.perCpuSecond);
             }
+            std::printf(
+                "note: the cards page lists the cards once per detection pass, which takes at "
+                "least %.0f ms per card: even 0.1 M ops/s is far beyond any need, so the lock "
+                "stays robust and priority-inheriting\n",
+                floor);
         }
     }
     std::error_code ignored;

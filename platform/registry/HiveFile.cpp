@@ -1,5 +1,7 @@
 #include "platform/registry/HiveFile.h"
 
+#include "platform/sys/StateDirectory.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -27,6 +29,12 @@ class Fd {
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     int get() const { return m_fd; }
+    // Hands the descriptor over, no longer closed here.
+    int Release() {
+        int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
     // Closes now, reporting whether the close succeeded (a late write error shows here).
     bool Close() {
         int fd = m_fd;
@@ -92,6 +100,32 @@ void RemoveStaleTemporaries(const std::filesystem::path& file) {
     }
 }
 
+// The writers' lock, taken; -1 when it cannot be had. It lives in the state directory, where no
+// outsider can open it and hold it.
+int LockFile(const std::filesystem::path& lockPath) {
+    for (;;) {
+        std::string refusal;
+        Fd lock(sys::OpenStateFile(lockPath.filename().string(), refusal));
+        if (lock.get() < 0) {
+            return -1;
+        }
+        int locked;
+        while ((locked = ::flock(lock.get(), LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        if (locked != 0) {
+            return -1;
+        }
+        // The previous holder removes the file as it leaves: only a lock on the file that is
+        // still there counts.
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(lock.get(), &held) == 0 && ::stat(lockPath.c_str(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+            return lock.Release();
+        }
+    }
+}
+
 }  // namespace
 
 Status HiveFile::Load(Hive& hive) const {
@@ -112,19 +146,12 @@ Status HiveFile::Load(Hive& hive) const {
 }
 
 Status HiveFile::Update(const std::function<Status(Hive&)>& change) const {
-    std::filesystem::path lockPath = m_file;
-    lockPath += ".lock";
-    Fd lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    const std::filesystem::path lockPath =
+        sys::StateDirectory() / (m_file.filename().string() + ".lock");
+    Fd lock(LockFile(lockPath));  // held until it closes
     if (lock.get() < 0) {
         return Status::WriteFailed;
     }
-    int locked;
-    while ((locked = ::flock(lock.get(), LOCK_EX)) != 0 && errno == EINTR) {
-    }
-    if (locked != 0) {
-        return Status::WriteFailed;
-    }
-    // The lock ends when `lock` closes.
     Hive hive;
     Status status = Load(hive);
     if (status == Status::Ok) {
@@ -133,6 +160,8 @@ Status HiveFile::Update(const std::function<Status(Hive&)>& change) const {
     if (status == Status::Ok) {
         status = Replace(hive.Format());
     }
+    // Nothing stays behind: a writer waiting on this file finds it gone and takes a new one.
+    ::unlink(lockPath.c_str());
     return status;
 }
 
@@ -143,10 +172,14 @@ Status HiveFile::Replace(const std::string& text) const {
     if (fd.get() < 0) {
         return Status::WriteFailed;
     }
-    // mkostemp makes the file private; the hive keeps the mode it had, or is world-readable.
+    // mkostemp makes the file private; the hive keeps the group and mode it had (the operators'
+    // group may write it), and its owner when root writes; a new one is world-readable.
     struct stat old {};
-    mode_t mode = ::stat(m_file.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    bool written = ::fchmod(fd.get(), mode) == 0 && WriteAll(fd.get(), text) &&
+    const bool existed = ::stat(m_file.c_str(), &old) == 0;
+    mode_t mode = existed ? (old.st_mode & 07777) : 0644;
+    const uid_t owner = ::geteuid() == 0 ? old.st_uid : static_cast<uid_t>(-1);
+    bool written = (!existed || ::fchown(fd.get(), owner, old.st_gid) == 0) &&
+                   ::fchmod(fd.get(), mode) == 0 && WriteAll(fd.get(), text) &&
                    ::fsync(fd.get()) == 0 && fd.Close();
     if (!written || ::rename(temp.c_str(), m_file.c_str()) != 0) {
         ::unlink(temp.c_str());

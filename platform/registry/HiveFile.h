@@ -2,10 +2,12 @@
 //
 // Readers take no lock: a writer replaces the file with rename(), so a reader sees either the
 // old file or the new one, never a mixture. Writers serialise on an flock() of the lock file
-// <file>.lock and re-read the file under it, so concurrent writers in any processes never lose
-// each other's values. A file that cannot be parsed is reported Unreadable and never rewritten.
-// A writer killed mid-write may leave its temporary file <file>.tmp-XXXXXX; the next writer
-// removes it.
+// <file name>.lock in the root's state directory (where no outsider can open and hold it; the
+// writer removes it as it leaves) and re-read the file under it, so concurrent writers in any
+// processes never lose each other's values. A file that cannot be parsed is reported
+// Unreadable and never rewritten. A writer killed mid-write may leave its temporary file
+// <file>.tmp-XXXXXX; the next writer removes it. The new file keeps the old one's group and
+// mode (the operators may write it) and, when root writes, its owner.
 // A HiveFile only names the file; any thread may use its own HiveFile or share a const one.
 #pragma once
 

@@ -5,11 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 
-#include "platform/sys/Root.h"
+#include "platform/sys/StateDirectory.h"
 
 namespace sys {
 
@@ -54,26 +52,10 @@ bool SameFile(int fd, const std::string& path) {
            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
-std::uint64_t Fnv1a(std::string_view text) {
-    std::uint64_t hash = 0xcbf29ce484222325ull;
-    for (unsigned char c : text) {
-        hash = (hash ^ c) * 0x100000001b3ull;
-    }
-    return hash;
-}
-
 }  // namespace
 
 std::string SharedMemory::PathFor(std::string_view name) {
-    std::error_code error;
-    std::filesystem::path root = std::filesystem::weakly_canonical(Root(), error);
-    if (error) {
-        root = Root();
-    }
-    char hash[17];
-    std::snprintf(hash, sizeof hash, "%016llx",
-                  static_cast<unsigned long long>(Fnv1a(root.string())));
-    return "/dev/shm/quilan-" + std::string(hash) + "-" + std::string(name);
+    return (StateDirectory() / name).string();
 }
 
 std::unique_ptr<SharedMemory> SharedMemory::Attach(std::string_view name, std::uint32_t version,
@@ -83,7 +65,8 @@ std::unique_ptr<SharedMemory> SharedMemory::Attach(std::string_view name, std::u
     const std::size_t mappingSize = kPayloadOffset + size;
     // A detaching process may unlink the file between our open and our gate lock: start again.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+        std::string refusal;
+        int fd = OpenStateFile(name, refusal);
         if (fd < 0) {
             return nullptr;
         }

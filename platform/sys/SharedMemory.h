@@ -1,11 +1,12 @@
 // Memory shared by every process of one system root.
 //
-// A segment is named after the root (a hash of its real path) and the caller's name, so two
-// roots never share one. It carries a header (magic, version, payload size) so that a stale or
-// foreign segment is recognised. Its contents start from the caller's initial contents whenever
-// a process attaches while no live process is attached: on first use, after the last process
-// detached, and after every attached process was killed (attachment is a lock on the segment
-// file that the kernel drops when a process ends).
+// A segment is a file of the root's state directory (StateDirectory.h), named after the
+// caller's name, so two roots never share one and only root and the operators can reach it;
+// a file found there that is not safe to share is refused. It carries a header (magic, version,
+// payload size) so that a stale or foreign segment is recognised. Its contents start from the
+// caller's initial contents whenever a process attaches while no live process is attached: on first
+// use, after the last process detached, and after every attached process was killed (attachment is
+// a lock on the segment file that the kernel drops when a process ends).
 //
 // Ownership: the object returned by Attach keeps the segment mapped and the process counted as
 // attached until it is destroyed (a forked child that destroys its copy leaves the parent
@@ -30,12 +31,13 @@ class QUILAN_EXPORT SharedMemory {
     using Initialiser = std::function<void(void* payload)>;
 
     // Creates or attaches the segment `name` of the current root. Null when the segment cannot
-    // be created or mapped, or when processes are attached to a segment of that name whose
-    // header does not match `version` and `size`.
+    // be created or mapped (a refused state file leaves its line in LastStateRefusal()), or when
+    // processes are attached to a segment of that name whose header does not match `version` and
+    // `size`.
     static std::unique_ptr<SharedMemory> Attach(std::string_view name, std::uint32_t version,
                                                 std::size_t size, const Initialiser& initialise);
 
-    // The file of the segment `name` under the current root (in /dev/shm).
+    // The file of the segment `name` in the current root's state directory.
     static std::string PathFor(std::string_view name);
 
     ~SharedMemory();

@@ -20,9 +20,12 @@ namespace {
 std::atomic<bool> g_bActive{false};
 int g_resizePipe[2] = {-1, -1};
 
-constexpr std::array kFatalSignals{SIGINT, SIGTERM, SIGHUP, SIGABRT, SIGSEGV};
+std::atomic<bool> g_bHangUp{false};  // SIGHUP arrived: the terminal went away
+
+constexpr std::array kFatalSignals{SIGINT, SIGTERM, SIGABRT, SIGSEGV};
 struct sigaction g_previous[kFatalSignals.size()];
 struct sigaction g_previousResize;
+struct sigaction g_previousHangUp;
 
 // Ctrl-PgUp and Ctrl-PgDn as xterm sends them (tmux too), for terminal types whose description
 // lacks them. ncurses numbers the keys it knows from just above KEY_MAX; these codes lie far
@@ -57,6 +60,13 @@ void OnResize(int) {
     errno = saved;
 }
 
+// A hang-up does not end the process: the windows are cancelled in order, and what must finish
+// (a download) finishes. The resize pipe wakes the poll.
+void OnHangUp(int signal) {
+    g_bHangUp = true;
+    OnResize(signal);
+}
+
 void InstallHandlers() {
     static bool bAtExit = false;
     if (!bAtExit) {
@@ -76,6 +86,9 @@ void InstallHandlers() {
     resize.sa_flags = SA_RESTART;
     sigemptyset(&resize.sa_mask);
     sigaction(SIGWINCH, &resize, &g_previousResize);
+    struct sigaction hangUp = resize;
+    hangUp.sa_handler = OnHangUp;
+    sigaction(SIGHUP, &hangUp, &g_previousHangUp);
 }
 
 void RemoveHandlers() {
@@ -83,6 +96,7 @@ void RemoveHandlers() {
         sigaction(kFatalSignals[i], &g_previous[i], nullptr);
     }
     sigaction(SIGWINCH, &g_previousResize, nullptr);
+    sigaction(SIGHUP, &g_previousHangUp, nullptr);
 }
 
 chtype Attributes(std::uint8_t a) {
@@ -249,9 +263,15 @@ TerminalEvent CursesTerminal::Wait(int wakeDescriptor, std::chrono::nanoseconds 
     using Clock = std::chrono::steady_clock;
     const bool bForever = timeout.count() < 0;
     const Clock::time_point deadline = bForever ? Clock::time_point::max() : Clock::now() + timeout;
+    TerminalEvent hangUp;
+    hangUp.type = TerminalEvent::Type::HangUp;
     for (;;) {
+        if (!m_bInputGone && g_bHangUp) {
+            m_bInputGone = true;
+            return hangUp;
+        }
         // ncurses may hold bytes it has already read; take those before polling.
-        int code = getch();
+        int code = m_bInputGone ? ERR : getch();
         if (code != ERR) {
             TerminalEvent event = Translate(code);
             if (event.type != TerminalEvent::Type::None) {
@@ -278,6 +298,9 @@ TerminalEvent CursesTerminal::Wait(int wakeDescriptor, std::chrono::nanoseconds 
             char drain[64];
             while (read(g_resizePipe[0], drain, sizeof drain) > 0) {
             }
+            if (g_bHangUp) {
+                continue;
+            }
             winsize size{};
             if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
                 resizeterm(size.ws_row, size.ws_col);
@@ -290,8 +313,14 @@ TerminalEvent CursesTerminal::Wait(int wakeDescriptor, std::chrono::nanoseconds 
         if (fds[1].revents & POLLIN) {
             return {};
         }
-        if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-            m_bInputGone = true;  // the terminal went away; wait for the rest only
+        // The terminal went away without a SIGHUP (it is not our controlling terminal): a
+        // hang-up or an error, or readable without a byte to read (end of input, read error).
+        int waiting = 0;
+        if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) ||
+            ((fds[0].revents & POLLIN) &&
+             (ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0 || waiting == 0))) {
+            m_bInputGone = true;
+            return hangUp;
         }
     }
 }

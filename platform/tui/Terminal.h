@@ -43,6 +43,7 @@ struct TerminalEvent {
         Key,
         Mouse,
         Resize,  // the terminal has a new size; what it shows is unknown
+        HangUp,  // the terminal went away (SIGHUP, a hang-up or read error on the input)
     } type = Type::None;
     RawKey key;
     int column = 0;  // mouse
@@ -56,7 +57,8 @@ class Input {
     virtual ~Input() = default;
 
     // Blocks until an event, until `wakeDescriptor` is readable (it is not read), or until
-    // `timeout` passes (negative: no limit).
+    // `timeout` passes (negative: no limit). After HangUp, only the wake descriptor and the
+    // time-out end a wait.
     virtual TerminalEvent Wait(int wakeDescriptor, std::chrono::nanoseconds timeout) = 0;
 };
 

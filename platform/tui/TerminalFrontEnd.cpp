@@ -1,12 +1,14 @@
 #include "platform/tui/TerminalFrontEnd.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/tui/FileOpenDialog.h"
 #include "platform/tui/KeyMap.h"
 #include "platform/tui/MessageBoxDialog.h"
 #include "platform/ui/DropDownList.h"
 #include "platform/ui/HelpViewer.h"
+#include "platform/ui/Unattended.h"
 #include "platform/ui/Window.h"
 
 namespace tui {
@@ -18,12 +20,14 @@ TerminalFrontEnd::TerminalFrontEnd(Display& display, Input& input)
 
 void TerminalFrontEnd::ModalStarted(ui::Window& top) {
     m_windows.push_back(&top);
+    m_pCancelled = nullptr;
     m_painter.SetDropped(nullptr);
     m_bDirty = true;
 }
 
 void TerminalFrontEnd::ModalEnded(ui::Window& top) {
     std::erase(m_windows, &top);
+    m_pCancelled = nullptr;
     m_painter.SetDropped(nullptr);
     m_bDirty = true;
     if (m_windows.empty()) {
@@ -40,7 +44,7 @@ void TerminalFrontEnd::Changed(ui::Window&) {
 void TerminalFrontEnd::BusyChanged(bool bBusy) {
     m_bBusy = bBusy;
     m_bDirty = true;
-    if (!m_windows.empty()) {
+    if (!m_windows.empty() && !m_bHungUp) {
         Refresh();  // the thread is about to block: the mark must be seen now
     }
 }
@@ -67,6 +71,9 @@ void TerminalFrontEnd::Refresh() {
 
 ui::InputEvent TerminalFrontEnd::WaitForInput(int wakeDescriptor,
                                               std::chrono::nanoseconds timeout) {
+    if (m_bHungUp) {
+        return WaitAfterHangUp(wakeDescriptor, timeout);
+    }
     if (m_bDirty) {
         Refresh();
     }
@@ -75,6 +82,10 @@ ui::InputEvent TerminalFrontEnd::WaitForInput(int wakeDescriptor,
     switch (event.type) {
         case TerminalEvent::Type::None:
             return result;
+        case TerminalEvent::Type::HangUp:
+            m_bHungUp = true;
+            m_painter.SetDropped(nullptr);
+            return WaitAfterHangUp(wakeDescriptor, std::chrono::nanoseconds(0));
         case TerminalEvent::Type::Resize:
             m_screen.Resize(m_display.Columns(), m_display.Rows());
             m_painter.SetDropped(nullptr);
@@ -106,6 +117,20 @@ ui::InputEvent TerminalFrontEnd::WaitForInput(int wakeDescriptor,
             return result;
         }
     }
+    return result;
+}
+
+ui::InputEvent TerminalFrontEnd::WaitAfterHangUp(int wakeDescriptor,
+                                                 std::chrono::nanoseconds timeout) {
+    ui::InputEvent result;
+    ui::Window* top = Top();
+    if (top && top != m_pCancelled && !top->RunsToItsEnd()) {
+        m_pCancelled = top;
+        result.type = ui::InputEvent::Type::Key;
+        result.key.key = ui::Key::Escape;
+        return result;
+    }
+    m_input.Wait(wakeDescriptor, timeout);
     return result;
 }
 
@@ -189,11 +214,20 @@ bool TerminalFrontEnd::TakeClick(const HitMap::Hit& hit, const TerminalEvent& ev
 }
 
 int TerminalFrontEnd::MessageBox(const ui::MessageBoxRequest& request) {
+    if (m_bHungUp) {
+        std::string line = ui::OneLine(request.text) + "\n";
+        std::fputs(line.c_str(), stderr);
+        std::fflush(stderr);
+        return request.defaultButton;
+    }
     MessageBoxDialog dialog(request);
     return dialog.Run();
 }
 
 bool TerminalFrontEnd::OpenFile(const ui::OpenFileRequest& request, std::string* chosen) {
+    if (m_bHungUp) {
+        return false;
+    }
     FileOpenDialog dialog(request);
     if (!dialog.Run()) {
         return false;

@@ -8,6 +8,12 @@
 // timers keep running while they are shown; the help viewer runs modally. When the last
 // window ends the terminal is given back until the next one is painted.
 //
+// When the terminal goes away (Input's HangUp) nobody can see or answer anything any more:
+// every window is cancelled as Esc would cancel it, each time it becomes the innermost one,
+// except a window that runs to its end (a download), which is left to finish; message boxes
+// then take their default button and their text goes to standard error, file dialogs are
+// cancelled, and nothing more is painted.
+//
 // The display and input belong to the caller and outlive the front end. Every function is
 // called on the user-interface thread that uses the front end.
 #pragma once
@@ -47,6 +53,8 @@ class TerminalFrontEnd : public ui::FrontEnd {
     bool TakeKey(const ui::KeyEvent& key);
     bool TakeClick(const HitMap::Hit& hit, const TerminalEvent& event);
     ui::Window* Top() const { return m_windows.empty() ? nullptr : m_windows.back(); }
+    // After the hang-up: Esc for the innermost window when it was not told yet, else a wait.
+    ui::InputEvent WaitAfterHangUp(int wakeDescriptor, std::chrono::nanoseconds timeout);
 
     Display& m_display;
     Input& m_input;
@@ -56,6 +64,10 @@ class TerminalFrontEnd : public ui::FrontEnd {
     bool m_bBusy = false;
     bool m_bDirty = true;
     bool m_bSuspended = false;  // the display was given back when the last window ended
+    bool m_bHungUp = false;     // the terminal went away
+    // After the hang-up: the innermost window already told to cancel; cleared whenever the
+    // windows change, so that a window that is innermost again is told again.
+    ui::Window* m_pCancelled = nullptr;
 };
 
 }  // namespace tui

@@ -3,6 +3,7 @@
 // its text goes to standard error as one line; file dialogs are cancelled.
 #pragma once
 
+#include "platform/sys/Export.h"
 #include "platform/ui/FrontEnd.h"
 
 namespace ui {
@@ -22,7 +23,8 @@ class Unattended final : public FrontEnd {
 // Waits for the descriptor to become readable or the time-out (negative: none) to pass.
 void WaitReadable(int descriptor, std::chrono::nanoseconds timeout);
 
-// The text of a message box on one line: line breaks become blanks.
-std::string OneLine(const std::string& text);
+// The text of a message box on one line: line breaks become blanks. (Also the terminal front
+// end's, once its terminal went away.)
+QUILAN_EXPORT std::string OneLine(const std::string& text);
 
 }  // namespace ui

@@ -94,6 +94,9 @@ class QUILAN_EXPORT Window {
     Window& operator=(const Window&) = delete;
 
     virtual WindowKind Kind() const = 0;
+    // True for a window that must not be cancelled when its terminal goes away, because what
+    // it runs would be cut short (a firmware download): it ends on its own.
+    virtual bool RunsToItsEnd() const { return false; }
 
     // 0 while the window does not exist.
     sys::WindowHandle Handle() const { return m_handle; }

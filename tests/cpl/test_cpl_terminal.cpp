@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -222,6 +223,62 @@ TEST_F(CplTerminal, DownloadsFirmwareFromTheCardPage) {
     Keys("Escape");
     Keys("Escape");
     Keys("Escape");
+}
+
+// The terminal goes away while firmware is being sent: the download still finishes, its result
+// goes to standard error, and the host then ends as Cancel on every window would end it.
+TEST_F(CplTerminal, ADownloadInProgressFinishesWhenTheTerminalGoesAway) {
+    ASSERT_TRUE(m_northAmerica.Start(m_root, "COM2"));
+    std::ofstream(m_root / "registry.reg")
+        << "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\Quilan ISDN T/A \\Directory]\n"
+        << "\"ElmDirectory\"=\"" << ELM_DIR << "\"\n";
+    const fs::path errors = m_root / "stderr";
+    // The shell gives way to the host, so that the pane's process is the host itself.
+    const std::string host = "exec env -u QUILAN_FRONTEND QUILAN_ROOT='" + m_root.string() +
+                             "' QUILAN_TIME_SCALE=" + std::getenv("QUILAN_TIME_SCALE") +
+                             " TERM=screen '" + HOST_PATH + "' --dir '" +
+                             (m_root / "applets").string() + "' 2>'" + errors.string() + "'";
+    ASSERT_EQ(std::system((m_tmux + "new-session -d -s host -x 80 -y 24 \"" + host + "\"").c_str()),
+              0);
+    const std::string pid = Output(m_tmux + "display -p -t host '#{pane_pid}'");
+    const fs::path process = "/proc/" + pid.substr(0, pid.find('\n'));
+    ASSERT_TRUE(WaitFor([](const std::string& s) {
+        return Contains(s, "Quilan ISDN Terminal Adapter");
+    })) << Screen();
+    Keys("Enter");
+    ASSERT_TRUE(WaitFor([](const std::string& s) {
+        return Contains(s, "Corvane Quilan ISDN T/A ( COM2") && !Contains(s, "Please wait");
+    })) << Screen();
+    Keys("M-p");  // Properties
+    ASSERT_TRUE(WaitFor([](const std::string& s) { return Contains(s, "Card Properties"); }))
+        << Screen();
+    Keys("M-d");  // Download
+    ASSERT_TRUE(WaitFor([](const std::string& s) { return Contains(s, "ROM0NA.ELM"); }))
+        << Screen();
+    Keys("Enter");
+    ASSERT_TRUE(WaitFor([](const std::string& s) { return Contains(s, "WARN0005"); })) << Screen();
+    Keys("Enter");  // Yes: the card is switched to its loader
+    ASSERT_TRUE(WaitFor([&](const std::string&) {
+        const std::vector<std::string> commands = m_northAmerica.Commands();
+        return std::find(commands.begin(), commands.end(), "AT$Z\r") != commands.end();
+    }));
+    std::system((m_tmux + "kill-server 2>/dev/null").c_str());
+    // Ended: gone, or a zombie that nobody has reaped yet.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto ended = [&] {
+        std::ifstream stat(process / "stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), {});
+        std::size_t close = text.rfind(')');
+        return text.empty() || (close != std::string::npos && text.substr(close + 2, 1) == "Z");
+    };
+    while (!ended() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(ended()) << "still running after its terminal went away";
+    EXPECT_EQ(m_northAmerica.Version(), "3.11.02");
+    std::ifstream err(errors);
+    std::string text((std::istreambuf_iterator<char>(err)), {});
+    EXPECT_TRUE(Contains(text, "WARN006")) << text;
 }
 
 // A user changes the 1st number of a North American card's profile 0 with the keyboard: the

@@ -4,7 +4,8 @@
 //
 // The card library attaches the card list of the first root a process uses and keeps it for
 // the process's life, so all tests of one program share one directory, filled afresh for each,
-// and the list is emptied for each: a test sees the same whether it runs alone or after others.
+// and the list is emptied for each (the state directory run/ keeps the card list): a test sees the
+// same whether it runs alone or after others.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -49,7 +50,16 @@ class CAppletRoot {
         std::error_code ignored;
         std::filesystem::current_path(std::filesystem::temp_directory_path(), ignored);
         for (const auto& entry : std::filesystem::directory_iterator(m_path, ignored)) {
-            std::filesystem::remove_all(entry.path(), ignored);
+            if (entry.path().filename() != "run") {
+                std::filesystem::remove_all(entry.path(), ignored);
+            }
+        }
+        // The state directory keeps only the card list that this process keeps attached.
+        for (const auto& entry : std::filesystem::directory_iterator(m_path / "run", ignored)) {
+            std::string name = entry.path().filename().string();
+            if (name != "CARDLIS" && name != "mutex-TALMONT_CARDLIST_MUTEX") {
+                std::filesystem::remove_all(entry.path(), ignored);
+            }
         }
     }
     CAppletRoot(const CAppletRoot&) = delete;

@@ -220,26 +220,22 @@ TEST_P(RegistryFaultTest, NamesFallBackOrStayAndOkShowsErr0025) {
 
 INSTANTIATE_TEST_SUITE_P(
     Hive, RegistryFaultTest,
-    ::testing::Values(HiveFault{"Missing",
-                                [](const std::filesystem::path& hive) {
-                                    std::filesystem::remove(hive);
-                                },
-                                kFactoryNames},
-                      HiveFault{"Unparsable",
-                                [](const std::filesystem::path& hive) {
-                                    std::ofstream(hive, std::ios::trunc)
-                                        << "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SO";
-                                },
-                                kFactoryNames},
-                      // The file can be read but not replaced: its lock cannot be taken.
-                      HiveFault{"CannotBeWritten",
-                                [](const std::filesystem::path& hive) {
-                                    std::filesystem::path lock = hive;
-                                    lock += ".lock";
-                                    std::filesystem::remove(lock);
-                                    std::filesystem::create_directory(lock);
-                                },
-                                {"Office", "Profile 1", "Profile 2"}}),
+    ::testing::Values(
+        HiveFault{"Missing",
+                  [](const std::filesystem::path& hive) { std::filesystem::remove(hive); },
+                  kFactoryNames},
+        HiveFault{"Unparsable",
+                  [](const std::filesystem::path& hive) {
+                      std::ofstream(hive, std::ios::trunc) << "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SO";
+                  },
+                  kFactoryNames},
+        // The file can be read but not replaced: its lock cannot be taken.
+        HiveFault{"CannotBeWritten",
+                  [](const std::filesystem::path& hive) {
+                      std::filesystem::path lock = hive.parent_path() / "run" / "registry.reg.lock";
+                      std::filesystem::create_directories(lock);
+                  },
+                  {"Office", "Profile 1", "Profile 2"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class RegionTest : public ProfileSheetTest, public ::testing::WithParamInterface<tasim::Region> {};

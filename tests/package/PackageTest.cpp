@@ -1,6 +1,10 @@
 // The Debian packages of this build, made by CPack and handled by dpkg in a scratch root: what
-// they hold and need, the registry written by the maintainer script and kept by an upgrade,
+// they hold and need, the registry written by the maintainer script and kept by an upgrade, the
+// state directory and the operators' access to the root,
 // nothing left by a removal but the administrator's system root, and that gone after a purge.
+#include <grp.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "tests/package/Scratch.h"
@@ -91,6 +95,27 @@ TEST_F(PackageTest, InstallsUpgradesRemovesAndPurgesInAScratchRoot) {
         ShellRun installed = Dpkg("-i " + Quoted(quilan) + " " + Quoted(tools));
         ASSERT_EQ(installed.status, 0) << installed.output;
         EXPECT_EQ(ReadFile(Root() / "registry.reg"), kInstalledRegistry);
+        // The operators (dialout by default) share the state directory with root and may write the
+        // registry; others may read the root and nothing else.
+        std::string tmpfiles = ReadFile(m_scratch / "usr/lib/tmpfiles.d/quilan.conf");
+        EXPECT_NE(tmpfiles.find("\nd /run/quilan 2770 root " QUILAN_OPERATORS_GROUP " -\n"),
+                  std::string::npos)
+            << tmpfiles;
+        const struct group* operators = getgrnam(QUILAN_OPERATORS_GROUP);
+        ASSERT_NE(operators, nullptr);
+        struct Owned {
+            fs::path path;
+            unsigned mode;
+        };
+        for (const Owned& owned : {Owned{m_scratch / "run/quilan", 02770}, Owned{Root(), 02775},
+                                   Owned{Root() / "registry.reg", 0664}}) {
+            SCOPED_TRACE(owned.path.string());
+            struct stat status = {};
+            ASSERT_EQ(lstat(owned.path.c_str(), &status), 0);
+            EXPECT_EQ(status.st_uid, 0u);
+            EXPECT_EQ(status.st_gid, operators->gr_gid);
+            EXPECT_EQ(status.st_mode & 07777, owned.mode);
+        }
         tasim::Adapter card;
         ASSERT_TRUE(card.Start(Root(), "COM3"));
         ShellRun got = Installed("quilanctl", "profiles get COM3");
@@ -113,8 +138,7 @@ TEST_F(PackageTest, InstallsUpgradesRemovesAndPurgesInAScratchRoot) {
         SCOPED_TRACE("a removal leaves only the system root");
         ShellRun removed = Dpkg("-r quilan-tools quilan");
         ASSERT_EQ(removed.status, 0) << removed.output;
-        EXPECT_EQ(Left(), (std::vector<std::string>{"etc/quilan/registry.reg",
-                                                    "etc/quilan/registry.reg.lock"}));
+        EXPECT_EQ(Left(), (std::vector<std::string>{"etc/quilan/registry.reg"}));
         EXPECT_EQ(ReadFile(Root() / "registry.reg"), edited);
     }
     {
@@ -122,6 +146,7 @@ TEST_F(PackageTest, InstallsUpgradesRemovesAndPurgesInAScratchRoot) {
         ShellRun purged = Dpkg("-P quilan");
         ASSERT_EQ(purged.status, 0) << purged.output;
         EXPECT_FALSE(fs::exists(Root()));
+        EXPECT_FALSE(fs::exists(m_scratch / "run/quilan"));
         EXPECT_EQ(Left(), std::vector<std::string>{});
     }
 }

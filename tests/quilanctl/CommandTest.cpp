@@ -350,7 +350,9 @@ TEST_F(QuilanctlTest, BusyPortIsNoCard) {
     ProgramRun run = Run({"profiles", "get", "COM3"});
     close(holder);
     EXPECT_EQ(run.status, 3);
-    EXPECT_NE(run.err.find("COM3: the port cannot be opened"), std::string::npos) << run.err;
+    // The line names the device and the process that holds it: this one.
+    EXPECT_EQ(run.err, "quilanctl: COM3: " + card.SlavePath().string() +
+                           " is in use by test_quilanctl (pid " + std::to_string(getpid()) + ")\n");
 }
 
 // The card goes away in the middle of the write: the tool says so and ends, having released

@@ -148,7 +148,7 @@ TEST_F(KeyTest, WriteKeepsTheFileModeAndLeavesNoTemporaryFile) {
     EXPECT_EQ(std::filesystem::status(HiveFile()).permissions(), std::filesystem::perms(0640));
     for (const auto& entry : std::filesystem::directory_iterator(m_root)) {
         std::string name = entry.path().filename().string();
-        EXPECT_TRUE(name == "registry.reg" || name == "registry.reg.lock") << name;
+        EXPECT_TRUE(name == "registry.reg" || name == "run") << name;  // run: the state directory
     }
 }
 

@@ -68,12 +68,12 @@ Outcome WriteKilledAt(int stops, const std::string& value) {
 
 class KilledWriter : public TempRoot {
   protected:
-    // Files beside the hive other than the hive and its lock file.
+    // Files beside the hive other than the hive and the state directory (with the lock file).
     int Temporaries() const {
         int count = 0;
         for (const auto& entry : std::filesystem::directory_iterator(m_root)) {
             const std::string name = entry.path().filename().string();
-            count += name != "registry.reg" && name != "registry.reg.lock";
+            count += name != "registry.reg" && name != "run";
         }
         return count;
     }

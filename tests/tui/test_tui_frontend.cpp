@@ -328,4 +328,43 @@ TEST_F(FrontEnd, HelpViewerScrollsWithTheKeys) {
     std::filesystem::remove(file);
 }
 
+// A dialog that a hang-up must leave to finish, as a download's.
+class RunToEndDialog : public OpenDialog {
+  public:
+    RunToEndDialog() : OpenDialog(kSmallDialog) {}
+    bool RunsToItsEnd() const override { return true; }
+};
+
+TEST_F(FrontEnd, AHangUpCancelsEveryWindowAndLeavesADownloadToFinish) {
+    OpenDialog sheet(kSmallDialog);
+    front.ModalStarted(sheet);
+    Wait();
+    const int flushes = display.flushes;
+    TerminalEvent hangUp;
+    hangUp.type = TerminalEvent::Type::HangUp;
+    input.events.push_back(hangUp);
+    EXPECT_EQ(Wait().key.key, ui::Key::Escape) << "the innermost window is cancelled";
+    EXPECT_EQ(Wait().type, ui::InputEvent::Type::None) << "once";
+    {
+        RunToEndDialog download;
+        front.ModalStarted(download);
+        EXPECT_EQ(Wait().type, ui::InputEvent::Type::None) << "a download is not cancelled";
+        EXPECT_EQ(Wait().type, ui::InputEvent::Type::None);
+        EXPECT_EQ(input.lastWake, 7) << "its messages still arrive";
+        // Its result, once it ends, goes to standard error with the default button taken.
+        ui::MessageBoxRequest result;
+        result.text = "ERR0012 : Error occured\ninitializing the firmware download.";
+        result.buttons = ui::Buttons::YesNo;
+        result.defaultButton = ui::kIdNo;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(front.MessageBox(result), ui::kIdNo);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "ERR0012 : Error occured initializing the firmware download.\n");
+        EXPECT_FALSE(front.OpenFile({}, nullptr));
+        front.ModalEnded(download);
+    }
+    EXPECT_EQ(Wait().key.key, ui::Key::Escape) << "innermost again: cancelled again";
+    EXPECT_EQ(display.flushes, flushes) << "nothing is painted on a terminal that is gone";
+}
+
 }  // namespace

@@ -190,8 +190,9 @@ TEST(Pty, TerminalIsRestoredWhenASignalEndsTheProgram) {
         int signal;
         const char* exit;
     };
-    for (Row row : {Row{SIGTERM, "143"}, Row{SIGINT, "130"}, Row{SIGHUP, "129"},
-                    Row{SIGABRT, "134"}, Row{SIGSEGV, ""}}) {
+    // SIGHUP says the terminal went away: the box is cancelled (No) and the program ends.
+    for (Row row : {Row{SIGTERM, "143"}, Row{SIGINT, "130"}, Row{SIGHUP, "7"}, Row{SIGABRT, "134"},
+                    Row{SIGSEGV, ""}}) {
         SCOPED_TRACE(strsignal(row.signal));
         Pane pane("--message");
         std::string screen = pane.WaitFor({"Do you want to continue?", "< Yes >"});
