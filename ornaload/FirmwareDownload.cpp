@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "link/SerialPort.h"
 #include "ornaload/DeliveryRelay.h"
@@ -119,7 +120,9 @@ class CFirmwareDownload::Impl final : private CDownloadSink, private CElmCheck::
     bool ReadFailed() const { return m_engine && m_engine->ReadFailed(); }
 
   private:
-    // Waits for the next input and gives it to the engine, without holding the lock.
+    // Waits for the next input and gives it to the engine, without holding the lock. The
+    // timers are looked at after every wait, so that a steady flow of deliveries never holds
+    // them back.
     void Step() {
         std::unique_lock lock(m_mutex);
         std::optional<Clock::time_point> due = NextDue();
@@ -129,14 +132,13 @@ class CFirmwareDownload::Impl final : private CDownloadSink, private CElmCheck::
         } else {
             m_wake.wait(lock, ready);
         }
-        if (m_bCancel) {
-            m_bCancel = false;
-            lock.unlock();
+        bool bCancel = std::exchange(m_bCancel, false);
+        bool bDelivery = m_bDelivery;
+        lock.unlock();
+        if (bCancel) {
             m_engine->Cancel();
-            return;
         }
-        if (m_bDelivery) {
-            lock.unlock();
+        if (bDelivery) {
             if (m_relay.Status() != 0) {
                 m_engine->OnFailedDelivery();
             } else {
@@ -145,18 +147,18 @@ class CFirmwareDownload::Impl final : private CDownloadSink, private CElmCheck::
             lock.lock();
             m_bDelivery = false;
             m_wake.notify_all();
-            return;
+            lock.unlock();
         }
-        lock.unlock();
         Clock::time_point now = Clock::now();
-        if (m_replyDue && *m_replyDue <= now) {
+        if (!m_result && m_replyDue && *m_replyDue <= now) {
             m_replyDue = now + m_replyPeriod;
             m_engine->OnReplyTimer();
-        } else if (m_estimateDue && *m_estimateDue <= now) {
+        }
+        if (!m_result && m_estimateDue && *m_estimateDue <= now) {
             m_estimateDue = now + sys::Scaled(kEstimateMs);
             if (m_texts.Estimate(ui::CurrentTime(), m_engine->BytesSent(),
                                  m_engine->FileLength())) {
-                Show();
+                ShowTexts();
             }
         }
     }

@@ -131,3 +131,26 @@ TEST_F(FirmwareFileTest, FileCutShortDuringTheDownloadIsNoSuccess) {
 }
 
 }  // namespace
+
+namespace {
+
+// A download long enough for the estimate shows the transfer's title and the time left while
+// the blocks flow, before "Transfer Complete".
+TEST_F(FirmwareFileTest, ProgressShowsTheTitleAndTheTimeLeftWhileSending) {
+    tasim::Config config;
+    config.faults.pace = true;
+    tasim::Adapter& card = Card(config);
+    ProgramRun run = m_program->Run({"firmware", "COM3", Elm(40000), "--yes"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(card.Version(), "3.11.02");
+    std::size_t title = run.err.find(
+        "\nPlease Wait .....\nTransferring NEW.ELM to the Quilan "
+        "ISDN T/A\n");
+    std::size_t estimate = run.err.find("%  Est. time remaining: ", title);
+    std::size_t complete = run.err.find("\nTransfer Complete. Please Wait .....\n");
+    ASSERT_NE(title, std::string::npos) << run.err;
+    EXPECT_LT(estimate, complete) << run.err;
+    EXPECT_NE(complete, std::string::npos) << run.err;
+}
+
+}  // namespace
