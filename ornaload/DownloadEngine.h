@@ -4,8 +4,8 @@
 // inputs are the deliveries of received bytes, the reply timer's ticks, the user's cancel and
 // the file; its outputs go to a CDownloadSink.
 //
-// Threads: one thread feeds every input and receives every output; the sink's calls may run
-// inputs no further (an input that arrives while the engine is ending is ignored).
+// Threads: one thread feeds every input and receives every output. An input that arrives
+// once the engine is ending (a message box's nested loop may deliver a timer tick) is ignored.
 //
 // Lifetime: one download from Start to the sink's End. The file and the sink belong to the
 // driver and outlive the engine's use of them; the file is read only until the end.
