@@ -1,19 +1,11 @@
 #include "ornaload/XferFileDlg.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <memory>
-#include <new>
-#include <string_view>
-
-#include "link/ReplyParser.h"
-#include "ornaload/ElmRecords.h"
+#include "ornaload/RegularFile.h"
 #include "ornaload/Resources.h"
 #include "platform/registry/Key.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/FileDialog.h"
-#include "platform/ui/Format.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
 
@@ -24,12 +16,6 @@ constexpr int kIdBrowse = 1004;
 constexpr char kDirectoryKey[] = "SOFTWARE\\Corvane\\Quilan ISDN T/A \\Directory";
 constexpr char kElmDirectory[] = "ElmDirectory";
 constexpr std::size_t kDirectorySize = 260;
-
-// A file opened for one check, closed on every path.
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 // The directory the installation keeps the ELM files in; empty when it is not recorded.
 std::string ElmDirectory() {
@@ -48,10 +34,11 @@ CXferFileDlg::CXferFileDlg(const _SoftwareVer& cardVersion, _ISDN_VERSIONTYPE ca
                            std::string initialName)
     : ui::Dialog(ornaload::ThisModule(), ornaload::kIddFile),
       m_strFileName(std::move(initialName)),
-      m_cardVersion(cardVersion),
-      m_cardType(cardType) {}
+      m_check(*this, cardVersion, cardType) {}
 
-CXferFileDlg::CXferFileDlg() : ui::Dialog(ornaload::ThisModule(), ornaload::kIddFile) {}
+CXferFileDlg::CXferFileDlg()
+    : ui::Dialog(ornaload::ThisModule(), ornaload::kIddFile),
+      m_check(*this, _SoftwareVer{}, VERSIONTYPE_NI1) {}
 
 CXferFileDlg::~CXferFileDlg() {
     if (m_bWaitCursor) {
@@ -60,104 +47,51 @@ CXferFileDlg::~CXferFileDlg() {
 }
 
 bool CXferFileDlg::CheckElmFile(const char* path) {
-    File file(std::fopen(path, "rb"));
+    std::uint64_t length = 0;
+    ornaload::File file = ornaload::OpenRegularFile(path, length);
     if (!file) {
-        ui::MessageBox(GetModule(), ornaload::kIdsOpenFailed);
+        m_check.TellUnreadable();
         return false;
     }
-    std::unique_ptr<unsigned char[]> buffer(
-        new (std::nothrow) unsigned char[ornaload::kElmChunkSize]);
-    if (!buffer) {
-        ui::MessageBox(GetModule(), ornaload::kIdsNoMemory);
-        return false;
-    }
-    if (!ornaload::AreElmRecordsValid(file.get(), buffer.get())) {
-        ui::MessageBox(GetModule(), ornaload::kIdsInvalidFile);
-        return false;
-    }
-    return true;
+    return m_check.CheckRecords(file.get()) == CElmCheck::Result::Accepted;
 }
 
 bool CXferFileDlg::ReadElmVersion(const char* path) {
-    m_versionScan.Reset();
-    m_typeScan.Reset();
-    File file(std::fopen(path, "rb"));
-    long length = file && std::fseek(file.get(), 0, SEEK_END) == 0 ? std::ftell(file.get()) : -1;
-    if (length < 0) {
-        ui::MessageBox(GetModule(), ornaload::kIdsOpenFailed);
+    std::uint64_t length = 0;
+    ornaload::File file = ornaload::OpenRegularFile(path, length);
+    if (!file) {
+        m_check.TellUnreadable();
         return false;
     }
-    std::rewind(file.get());
-    std::unique_ptr<char[]> chunk(new (std::nothrow) char[ornaload::kElmChunkSize + 1]);
-    if (!chunk) {
-        ui::MessageBox(GetModule(), ornaload::kIdsNoMemory);
+    if (m_check.ReadVersion(file.get(), length) != CElmCheck::Result::Accepted) {
         return false;
     }
-    auto remaining = static_cast<std::size_t>(length);
-    while (remaining > 0) {
-        std::size_t got =
-            std::fread(chunk.get(), 1, std::min(remaining, ornaload::kElmChunkSize), file.get());
-        if (got == 0) {
-            ui::MessageBox(GetModule(), ornaload::kIdsInvalidFile);
-            return false;
-        }
-        remaining -= got;
-        chunk[got] = '\0';
-        for (ornaload::ElmTextScan* scan : {&m_typeScan, &m_versionScan}) {
-            if (!scan->IsComplete()) {
-                scan->Step(chunk.get(), got);
-            }
-        }
-        if (m_typeScan.IsComplete() && m_versionScan.IsComplete()) {
-            file.reset();
-            chunk.reset();
-            return CompareElmWithCard();
-        }
-    }
-    return false;
+    HoldWaitCursor();
+    return true;
 }
 
 bool CXferFileDlg::CompareElmWithCard() {
-    // Each text is read as the card's own reply to the matching query would be. A text that
-    // cannot be read names itself in its message.
-    _ISDN_VERSIONTYPE fileType = VERSIONTYPE_NI1;
-    std::string typeReply = "\n" + m_typeScan.Text() + "\r\n\r\nOK\r\n";
-    bool bTypeRead = CReplyParser::ParseVersionType(typeReply.c_str(), fileType) == 0;
-    if (!bTypeRead && !Confirm(ornaload::kIdsBadType)) {
+    if (m_check.Compare() != CElmCheck::Result::Accepted) {
         return false;
     }
-    _SoftwareVer fileVersion{};
-    std::string versionReply = "\nV" + m_versionScan.Text() + "\r\n\r\nOK\r\n";
-    if (CReplyParser::ParseSoftwareVersion(versionReply.c_str(), fileVersion) != 0 &&
-        !Confirm(ornaload::kIdsBadVersion)) {
-        return false;
-    }
-    bool bSame = bTypeRead && fileType == m_cardType &&
-                 std::string_view(m_cardVersion.szVersionText) == fileVersion.szVersionText;
-    std::string cardRegion = RegionName(m_cardType);
-    std::string text = bSame ? ui::FormatMessage(GetModule().String(ornaload::kIdsSameFirmware),
-                                                 {cardRegion, m_cardVersion.szVersionText})
-                             : ui::FormatMessage(GetModule().String(ornaload::kIdsOtherFirmware),
-                                                 {cardRegion, m_cardVersion.szVersionText,
-                                                  bTypeRead ? RegionName(fileType) : "unknown",
-                                                  fileVersion.szVersionText});
-    if (ui::MessageBoxText(GetModule(), text, ui::kYesNo) != ui::kIdYes) {
-        return false;
-    }
+    HoldWaitCursor();
+    return true;
+}
+
+// The download is about to begin.
+void CXferFileDlg::HoldWaitCursor() {
     if (!m_bWaitCursor) {
         ui::BeginWaitCursor();
         m_bWaitCursor = true;
     }
-    return true;
 }
 
-bool CXferFileDlg::Confirm(std::uint32_t textId) {
-    return ui::MessageBox(GetModule(), textId, ui::kYesNo) == ui::kIdYes;
+void CXferFileDlg::Tell(const std::string& text) {
+    ui::MessageBoxText(GetModule(), text);
 }
 
-std::string CXferFileDlg::RegionName(_ISDN_VERSIONTYPE type) const {
-    return GetModule().String(type == VERSIONTYPE_EURO ? ornaload::kIdsInternational
-                                                       : ornaload::kIdsNorthAmerica);
+bool CXferFileDlg::Ask(const std::string& question) {
+    return ui::MessageBoxText(GetModule(), question, ui::kYesNo) == ui::kIdYes;
 }
 
 void CXferFileDlg::DoDataExchange(ui::DataExchange& exchange) {

@@ -9,10 +9,10 @@
 
 #include "IsdnVersionType.h"
 #include "SoftwareVer.h"
-#include "ornaload/ElmTextScan.h"
+#include "ornaload/ElmCheck.h"
 #include "platform/ui/Dialog.h"
 
-class CXferFileDlg : public ui::Dialog {
+class CXferFileDlg : public ui::Dialog, private CElmCheck::Questions {
   public:
     // For a download to a card with this firmware, starting with `initialName` in the edit.
     CXferFileDlg(const _SoftwareVer& cardVersion, _ISDN_VERSIONTYPE cardType,
@@ -21,7 +21,7 @@ class CXferFileDlg : public ui::Dialog {
     CXferFileDlg();
     ~CXferFileDlg() override;
 
-    // True when the file at `path` is made of well-formed records; messages 10, 9 or 11.
+    // True when `path` names a regular file made of well-formed records; messages 10, 9 or 11.
     bool CheckElmFile(const char* path);
     // Finds both texts, then compares: true when the user accepted the download. False without
     // a message when the file lacks a text.
@@ -39,13 +39,12 @@ class CXferFileDlg : public ui::Dialog {
 
   private:
     void OnBrowse();
-    bool Confirm(std::uint32_t textId);
-    std::string RegionName(_ISDN_VERSIONTYPE type) const;
+    void HoldWaitCursor();
+    // The checks' messages and questions, as message boxes.
+    void Tell(const std::string& text) override;
+    bool Ask(const std::string& question) override;
 
     std::string m_strFileName;
-    ornaload::ElmTextScan m_versionScan{ornaload::ElmTextScan::Kind::Version};
-    ornaload::ElmTextScan m_typeScan{ornaload::ElmTextScan::Kind::Type};
-    _SoftwareVer m_cardVersion{};
-    _ISDN_VERSIONTYPE m_cardType = VERSIONTYPE_NI1;
+    CElmCheck m_check;
     bool m_bWaitCursor = false;
 };

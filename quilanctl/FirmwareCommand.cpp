@@ -1,26 +1,25 @@
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <iostream>
+#include <thread>
 
-#include "FileTransferIF.h"
+#include "FirmwareDownload.h"
 #include "ornaprop/FirmwareLevels.h"
-#include "platform/ui/FrontEndScope.h"
 #include "quilanctl/CardAccess.h"
 #include "quilanctl/Commands.h"
-#include "quilanctl/DownloadFrontEnd.h"
+#include "quilanctl/DownloadReporter.h"
 #include "quilanctl/ProfileJson.h"
 #include "quilanctl/TextFile.h"
 
 namespace quilanctl {
 
 namespace {
-
-// The download's result while the progress dialog has not run: none of its exit codes.
-constexpr std::int32_t kNotRun = 1;
 
 struct Options {
     std::string port;
@@ -36,8 +35,8 @@ extern "C" void OnInterrupt(int) {
     [[maybe_unused]] ssize_t written = write(g_nInterruptWrite, &byte, 1);
 }
 
-// While it lives, Ctrl-C and a termination request make its read end readable (the front end
-// then cancels the download) instead of ending the process with the adapter in its loader.
+// While it lives, Ctrl-C and a termination request make its read end readable (the download
+// is then cancelled) instead of ending the process with the adapter in its loader.
 class CInterruptPipe {
   public:
     CInterruptPipe() {
@@ -73,6 +72,40 @@ class CInterruptPipe {
     struct sigaction m_previousTerm = {};
 };
 
+// While it lives, an interrupt cancels the download once, as the progress dialog's Cancel does.
+class CInterruptWatch {
+  public:
+    CInterruptWatch(int interruptDescriptor, CFirmwareDownload& download) {
+        if (interruptDescriptor < 0 || pipe2(m_stop, O_CLOEXEC) != 0) {
+            return;
+        }
+        m_thread = std::thread([interruptDescriptor, stop = m_stop[0], &download] {
+            pollfd waits[2] = {{interruptDescriptor, POLLIN, 0}, {stop, POLLIN, 0}};
+            while (poll(waits, 2, -1) < 0 && errno == EINTR) {
+            }
+            if ((waits[0].revents & POLLIN) != 0) {
+                download.Cancel();
+            }
+        });
+    }
+    ~CInterruptWatch() {
+        if (!m_thread.joinable()) {
+            return;
+        }
+        char byte = 0;
+        [[maybe_unused]] ssize_t written = write(m_stop[1], &byte, 1);
+        m_thread.join();
+        close(m_stop[0]);
+        close(m_stop[1]);
+    }
+    CInterruptWatch(const CInterruptWatch&) = delete;
+    CInterruptWatch& operator=(const CInterruptWatch&) = delete;
+
+  private:
+    int m_stop[2] = {-1, -1};
+    std::thread m_thread;
+};
+
 bool ParseOptions(const Arguments& arguments, Options& options) {
     Arguments positional;
     for (const std::string& argument : arguments) {
@@ -94,7 +127,10 @@ bool ParseOptions(const Arguments& arguments, Options& options) {
     return true;
 }
 
-std::string ResultMeaning(std::int32_t result) {
+std::string ResultMeaning(std::int32_t result, bool bReadFailed) {
+    if (bReadFailed) {
+        return "the ELM file could not be read";
+    }
     switch (result) {
         case -2:
             return "the card cancelled it";
@@ -121,32 +157,39 @@ Outcome SaveProfiles(const std::string& port, const _CARDPROFILES& profiles, std
 
 Outcome Download(const Options& options, const CardFirmware& firmware) {
     CInterruptPipe interrupt;
-    CDownloadFrontEnd frontEnd(options.bYes, isatty(STDERR_FILENO) == 1, interrupt.ReadEnd());
-    ui::FrontEndScope scope(frontEnd);
+    CDownloadReporter reporter(options.bYes, isatty(STDERR_FILENO) == 1);
+    CFirmwareDownload download(reporter);
     std::string path = std::filesystem::absolute(options.file).string();
-    CFileTransferIF transfer;
-    std::int32_t result = kNotRun;
-    std::int32_t status = transfer.InitializeXfer(nullptr);
-    if (status == 0) {
-        status = transfer.StartXfer(options.port.c_str(), firmware.version, firmware.type,
-                                    path.c_str(), result);
+    if (!download.Open(path.c_str())) {
+        return Failure{kFileError, options.file + ": the ELM file cannot be read"};
     }
-    transfer.TerminateXfer();
-    if (status != 0) {
+    switch (download.CheckFile(firmware.version, firmware.type)) {
+        case CFirmwareDownload::Check::Accepted:
+            break;
+        case CFirmwareDownload::Check::Unreadable:
+            return Failure{kFileError, options.file + ": the ELM file cannot be read"};
+        case CFirmwareDownload::Check::Invalid:
+            return Failure{kRefused, options.file + ": the ELM file was refused"};
+        case CFirmwareDownload::Check::Refused:
+            if (reporter.Declined()) {
+                return Failure{kRefused, options.file + ": the download was not confirmed"};
+            }
+            return Failure{kRefused, options.file +
+                                         ": the ELM file was refused (it names no "
+                                         "firmware version or type)"};
+    }
+    if (download.Begin(options.port.c_str()) != 0) {
         return Failure{kDownloadFailed, options.port + ": the download could not start"};
     }
-    if (result == kNotRun && frontEnd.Declined()) {
-        return Failure{kRefused, options.file + ": the download was not confirmed"};
+    std::int32_t result = 0;
+    {
+        CInterruptWatch watch(interrupt.ReadEnd(), download);
+        result = download.Run();
     }
-    if (result == kNotRun) {
-        return Failure{kRefused, options.file + ": the ELM file was refused" +
-                                     (frontEnd.Messages().empty()
-                                          ? std::string(" (it names no firmware version or type)")
-                                          : std::string())};
-    }
+    reporter.Break();
     if (result != 0) {
-        return Failure{kDownloadFailed,
-                       options.port + ": the download failed: " + ResultMeaning(result)};
+        return Failure{kDownloadFailed, options.port + ": the download failed: " +
+                                            ResultMeaning(result, download.ReadFailed())};
     }
     return std::nullopt;
 }

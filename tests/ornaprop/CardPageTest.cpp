@@ -1,6 +1,7 @@
 // The "Card Properties" page against emulated adapters: what it shows, Download, the region
 // change with the standard firmware files, and what it does when the card or the registry fails.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <functional>
@@ -11,7 +12,9 @@
 #include "AppletRoot.h"
 #include "ConfigureIF.h"
 #include "platform/ui/HeadlessUser.h"
+#include "platform/ui/ProgressBar.h"
 #include "platform/ui/Window.h"
+#include "tools/mkelm/ElmFile.h"
 
 namespace {
 
@@ -21,7 +24,8 @@ constexpr int kPort = 1001;
 constexpr int kVersion = 1040;
 constexpr int kDownload = 1042;
 constexpr int kRegion = 1093;
-constexpr int kFileName = 1002;  // in the download's file dialog
+constexpr int kFileName = 1002;     // in the download's file dialog
+constexpr int kProgressBar = 1000;  // in the download's progress dialog
 constexpr int kInternational = 0;
 constexpr int kNorthAmerica = 1;
 constexpr char kStandardVersion[] = "3.11.02";
@@ -334,6 +338,89 @@ TEST(CardPageTest, CardThatStoppedAnsweringOpensNoSheet) {
     configure.TerminateCfg();
     EXPECT_EQ(Boxes(user), std::vector<std::string>{kUnreadable});
     EXPECT_EQ(user.Problems(), std::vector<std::string>{});
+}
+
+}  // namespace
+
+namespace {
+
+// A folder of ELM files of the test's own, removed at the end.
+struct ElmFolder {
+    ElmFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quilan-cardelm-XXXXXX");
+        path = mkdtemp(pattern.data());
+    }
+    ~ElmFolder() { std::filesystem::remove_all(path); }
+    std::string Line() const { return ElmDirectoryLine(path.string() + "/"); }
+    std::filesystem::path path;
+};
+
+class StandardNameTest : public ::testing::TestWithParam<std::string> {};
+
+// The standard file's name names a folder or a FIFO: refused as a missing file is, before the
+// card hears anything and without blocking the page.
+TEST_P(StandardNameTest, ThatNamesNoRegularFileIsRefusedLikeAMissingFile) {
+    ElmFolder folder;
+    std::filesystem::path name = folder.path / "ROM0ROW.ELM";
+    if (GetParam() == "fifo") {
+        ASSERT_EQ(mkfifo(name.c_str(), 0600), 0);
+    } else {
+        std::filesystem::create_directory(name);
+    }
+    CAppletRoot root({folder.Line()});
+    auto card = root.Card("COM2");
+    ui::HeadlessUser user;
+    RunCardPage(user, [&] {
+        user.Choose(kRegion, kInternational)
+            .Answer(ui::kIdYes)
+            .Answer(ui::kIdOk)
+            .Answer(ui::kIdOk)
+            .Answer(ui::kIdOk)
+            .Then([&] { EXPECT_EQ(user.Selection(kRegion), kNorthAmerica); })
+            .Click(ui::kIdCancel)
+            .Click(ui::kIdCancel);
+    });
+    EXPECT_EQ(Boxes(user),
+              (std::vector<std::string>{kChange, kOpenFailed, kOpenFailed, kNotStarted}));
+    EXPECT_EQ(Count(*card, "AT$Z\r"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StandardNameTest, ::testing::Values("folder", "fifo"));
+
+// The standard file gives out during the download: the card keeps its firmware and the page
+// reports no success.
+TEST(CardPageTest, StandardFileCutShortDuringTheDownloadIsNoSuccess) {
+    ElmFolder folder;
+    mkelm::ElmLayout layout;
+    layout.version = kStandardVersion;
+    layout.isdn = "ISDN(EURO,ETSI)";
+    layout.size = 40000;
+    std::filesystem::path file = folder.path / "ROM0ROW.ELM";
+    std::ofstream(file, std::ios::binary) << mkelm::BuildElm(layout);
+    CAppletRoot root({folder.Line()});
+    tasim::Config config;
+    config.faults.pace = true;
+    auto card = root.Card("COM2", config);
+    ui::HeadlessUser user;
+    RunCardPage(user, [&] {
+        user.Choose(kRegion, kInternational)
+            .Answer(ui::kIdYes)
+            .WaitUntil([&user] {
+                auto* bar = dynamic_cast<ui::ProgressBar*>(user.Find(kProgressBar));
+                return bar && bar->Pos() > 0;
+            })
+            .Then([&file] { std::filesystem::resize_file(file, 0); })
+            .Answer(ui::kIdOk)  // ERR0013
+            .Then([&] {
+                EXPECT_EQ(user.Selection(kRegion), kNorthAmerica);
+                EXPECT_EQ(user.Text(kVersion), "3.10.05");
+            })
+            .Click(ui::kIdCancel)
+            .Click(ui::kIdCancel);
+    });
+    EXPECT_EQ(Boxes(user), (std::vector<std::string>{kChange, kOpenFailed}));
+    EXPECT_EQ(card->Version(), "3.10.05");
+    EXPECT_EQ(card->GetRegion(), tasim::Region::NorthAmerica);
 }
 
 }  // namespace
