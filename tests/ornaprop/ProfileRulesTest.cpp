@@ -5,13 +5,13 @@
 #include <functional>
 #include <string>
 
-#include "ornaprop/ProfileRules.h"
+#include "profilerules/ProfileRules.h"
 #include "tests/quilanctl/SampleProfiles.h"
 
 namespace {
 
-using ornaprop::FirstBrokenRule;
-using ornaprop::ProfileRuleBreak;
+using profilerules::FirstBrokenRule;
+using profilerules::ProfileRuleBreak;
 
 constexpr char kBadNumber[] =
     "ERR0007 : Invalid ISDN Number configured. Please enter digits in the range 0 - 9, '#' or "
