@@ -39,8 +39,8 @@ std::uint32_t MessageOf(Rule rule) {
 
 }  // namespace
 
-CPropLocation::CPropLocation(std::uint32_t templateId, std::string caption, SecondNumberStart start)
-    : ui::PropertyPage(ThisModule(), templateId, std::move(caption)), m_start(start) {}
+CPropLocation::CPropLocation(Variant variant, std::string caption)
+    : ui::PropertyPage(ThisModule(), variant.templateId, std::move(caption)), m_variant(variant) {}
 
 void CPropLocation::SetProfile(int location, _STOREDPROFILE* profile) {
     m_nLocation = location;
@@ -60,8 +60,16 @@ bool CPropLocation::IsSecondNumberInUse() const {
     return m_btnSecondNumber && m_btnSecondNumber->IsChecked() && m_btnSecondNumber->IsEnabled();
 }
 
-CheckScope CPropLocation::Scope() const {
-    return CheckScope{IsLocationActive(), IsMultilinkSelected(), IsSecondNumberInUse()};
+bool CPropLocation::IsCheckedNow(const ui::DataExchange& exchange, int which) const {
+    return !exchange.Failed() && exchange.IsSaving() &&
+           IsChecked({IsLocationActive(), IsMultilinkSelected(), IsSecondNumberInUse()}, which);
+}
+
+void CPropLocation::ExchangeCommonControls(ui::DataExchange& exchange) {
+    exchange.Control(kSecondNumber, m_btnSecondNumber);
+    exchange.Check(kSecondNumber, m_bSecondNumber);
+    exchange.Control(kProtocol, m_cbProtocol);
+    exchange.Control(kSwitchType, m_cbSwitchType);
 }
 
 void CPropLocation::Refuse(ui::DataExchange& exchange, Rule rule) const {
@@ -109,6 +117,15 @@ void CPropLocation::ShowProtocol() {
     }
 }
 
+void CPropLocation::RefreshSecondArea() {
+    FollowFirstNumber(IsFirstNumberGiven());
+}
+
+void CPropLocation::LoadOwnFields(const _PROFILELOCATION&) {}
+
+// The other 2nd-number controls keep the state the protocol gave them.
+void CPropLocation::StartWithOwnSecond(bool) {}
+
 void CPropLocation::ShowLists() {
     ShowProtocol();
 }
@@ -116,7 +133,8 @@ void CPropLocation::ShowLists() {
 void CPropLocation::LoadLocation() {
     const _PROFILELOCATION& location = Location();
     m_strNumber1 = FieldText(location.Number1);
-    m_bFolded = IsFolded(location);
+    m_bFolded =
+        m_variant.bWithSpids ? IsFoldedNorthAmerica(location) : IsFoldedInternational(location);
     m_strNumber2 = m_bFolded ? std::string() : FieldText(location.Number2);
     LoadOwnFields(location);
 
@@ -159,7 +177,7 @@ bool CPropLocation::OnInitDialog() {
     ui::PropertyPage::OnInitDialog();
     LoadLocation();
     ShowLists();
-    if (m_start == SecondNumberStart::BeforeExchange) {
+    if (m_variant.bSecondStartsBeforeExchange) {
         SetSecondNumberStart();
         UpdateData(false);
     } else {
@@ -185,22 +203,23 @@ void CPropLocation::StoreLocation() {
     bool bOwnSecond = bSecondInUse || (!IsLocationActive() && m_bSecondNumber);
     LocationTexts texts{m_strNumber1, {}, bOwnSecond ? m_strNumber2 : m_strNumber1, {}};
     ChooseTexts(next, bOwnSecond, texts);
-    if (KeepTheRules(texts, HasSpids())) {
+    if (KeepTheRules(texts, m_variant.bWithSpids)) {
         SetField(next.Number1, texts.number1);
         SetField(next.Number3, "");
         SetField(next.Number2, texts.number2);
         SetField(next.Number4, "");
-        if (HasSpids()) {
+        if (m_variant.bWithSpids) {
             SetField(next.Spid1, texts.spid1);
             SetField(next.Spid2, texts.spid2);
         }
     }
     stored = next;
 
-    if (bSecondInUse && IsLocationActive()) {
-        if (std::uint32_t message = RepeatMessage()) {
-            ui::MessageBox(ThisModule(), message, ui::kOk | ui::kIconInformation);
-        }
+    if (bSecondInUse && IsLocationActive() && IsSecondARepeat()) {
+        ui::MessageBox(
+            ThisModule(),
+            IsAlternate() ? m_variant.sameAlternateMessage : m_variant.samePrimaryMessage,
+            ui::kOk | ui::kIconInformation);
     }
 }
 

@@ -31,13 +31,21 @@ class CPropLocation : public ui::PropertyPage {
     bool IsModified() const { return m_bModified; }
 
   protected:
-    // Where the 2nd number's starting state is set when the dialog opens: the North American
-    // page sets it before the members reach the controls, the international page after.
-    enum class SecondNumberStart { BeforeExchange, AfterExchange };
+    // What tells the two pages apart beyond their own steps.
+    struct Variant {
+        std::uint32_t templateId;  // the page's dialog
+        bool bWithSpids;           // the page edits the SPIDs (North America)
+        // Where the 2nd number's starting state is set when the dialog opens: the North
+        // American page sets it before the members reach the controls, the international page
+        // after.
+        bool bSecondStartsBeforeExchange;
+        // The information messages for a 2nd number in use that repeats the 1st.
+        std::uint32_t samePrimaryMessage;
+        std::uint32_t sameAlternateMessage;
+    };
 
-    // `templateId`: the page's dialog; `caption`: the tab's text ("Primary Location" or
-    // "Alternate Location").
-    CPropLocation(std::uint32_t templateId, std::string caption, SecondNumberStart start);
+    // `caption`: the tab's text ("Primary Location" or "Alternate Location").
+    CPropLocation(Variant variant, std::string caption);
 
     bool OnInitDialog() override;
     bool OnSetActive() override;
@@ -50,8 +58,12 @@ class CPropLocation : public ui::PropertyPage {
     bool IsMultilinkSelected() const;
     bool IsSecondNumberInUse() const;
     _PROFILELOCATION& Location() const;
-    profilerules::CheckScope Scope() const;
+    // Whether the check of the 1st or 2nd (`which`) number or SPID runs in this exchange: it
+    // saves, nothing failed yet, and the rules' scope holds.
+    bool IsCheckedNow(const ui::DataExchange& exchange, int which) const;
 
+    // The start of both pages' exchanges: the 2nd number's check box and the two lists.
+    void ExchangeCommonControls(ui::DataExchange& exchange);
     // Shows a failing check's message and fails the exchange.
     void Refuse(ui::DataExchange& exchange, profilerules::Rule rule) const;
 
@@ -61,29 +73,27 @@ class CPropLocation : public ui::PropertyPage {
     // The page's own steps of the state table.
     virtual void EnableSecondArea(bool bOn) = 0;
     virtual void DisableSecondControls() = 0;
-    virtual void RefreshSecondArea() = 0;
+    // By default the 2nd number follows the 1st.
+    virtual void RefreshSecondArea();
     // Enabling and disabling a location: what the page has beyond the shared controls.
     virtual void EnableOwnControls(bool bOn) = 0;
     // The 1st number (or its SPID) holds text.
     virtual bool IsFirstNumberGiven() const = 0;
     // Loading: the page's own fields of the stored location, after the numbers and folding.
-    virtual bool IsFolded(const _PROFILELOCATION& location) const = 0;
-    virtual void LoadOwnFields(const _PROFILELOCATION& location) = 0;
+    virtual void LoadOwnFields(const _PROFILELOCATION& location);
     // Showing the lists from the profile (the protocol; the switch type where it is shared).
     virtual void ShowLists();
     // The starting state of the 2nd number (a) with nothing given for the 1st number, and (c)
     // with two numbers of their own.
     virtual bool StartsWithoutFirstNumber() const = 0;
-    virtual void StartWithOwnSecond(bool bLocationOn) = 0;
-    // The page edits the SPIDs; the international page never reads or writes them.
-    virtual bool HasSpids() const = 0;
+    virtual void StartWithOwnSecond(bool bLocationOn);
     // Saving: the switch type into `next`, and the texts and flags to store in it, the 2nd
     // number's own or copies of the 1st.
     virtual void StoreSwitchType(_PROFILELOCATION& next) = 0;
     virtual void ChooseTexts(_PROFILELOCATION& next, bool bOwnSecond,
                              profilerules::LocationTexts& texts) = 0;
-    // The information message for a 2nd number in use that repeats the 1st, or 0.
-    virtual std::uint32_t RepeatMessage() const = 0;
+    // Saving: the 2nd number in use repeats the 1st (the next opening will show it folded).
+    virtual bool IsSecondARepeat() const = 0;
     // The page's other commands.
     virtual bool OnPageCommand(int id, int code) = 0;
 
@@ -109,5 +119,5 @@ class CPropLocation : public ui::PropertyPage {
     void OnProtocolChanged();
     void OnSecondNumberClicked();
 
-    SecondNumberStart m_start;
+    Variant m_variant;
 };

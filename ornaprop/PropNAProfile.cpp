@@ -16,33 +16,34 @@ using namespace ornaprop::location;
 using namespace profilerules;
 
 CPropNAProfile::CPropNAProfile(std::string caption)
-    : CPropLocation(kIddNorthAmericaLocation, std::move(caption),
-                    SecondNumberStart::BeforeExchange) {
+    : CPropLocation({.templateId = kIddNorthAmericaLocation,
+                     .bWithSpids = true,
+                     .bSecondStartsBeforeExchange = true,
+                     .samePrimaryMessage = kIdsSamePrimarySpid,
+                     .sameAlternateMessage = kIdsSameAlternateSpid},
+                    std::move(caption)) {
     m_bSecondNumber = true;
 }
 
 void CPropNAProfile::CheckIsdnNumber(ui::DataExchange& exchange, const std::string& number,
                                      int which) {
-    if (exchange.Failed() || !exchange.IsSaving() || !IsChecked(Scope(), which)) {
-        return;
+    if (IsCheckedNow(exchange, which)) {
+        Refuse(exchange, which == 2
+                             ? SecondNumberRule(number, m_strSpid2, IsTicked(*this, kSpid2Box))
+                             : NumberRule(number));
     }
-    Refuse(exchange, which == 2 ? SecondNumberRule(number, m_strSpid2, IsTicked(*this, kSpid2Box))
-                                : NumberRule(number));
 }
 
 void CPropNAProfile::CheckSpid(ui::DataExchange& exchange, const std::string& spid, int which) {
-    if (!exchange.Failed() && exchange.IsSaving() && IsChecked(Scope(), which)) {
+    if (IsCheckedNow(exchange, which)) {
         Refuse(exchange, SpidRule(spid));
     }
 }
 
 void CPropNAProfile::DoDataExchange(ui::DataExchange& exchange) {
-    exchange.Control(kSecondNumber, m_btnSecondNumber);
-    exchange.Check(kSecondNumber, m_bSecondNumber);
+    ExchangeCommonControls(exchange);
     exchange.Check(kSpid1Box, m_bSpid1);
     exchange.Check(kSpid2Box, m_bSpid2);
-    exchange.Control(kProtocol, m_cbProtocol);
-    exchange.Control(kSwitchType, m_cbSwitchType);
     exchange.Text(kSpid1, m_strSpid1);
     exchange.Text(kNumber1, m_strNumber1);
     CheckIsdnNumber(exchange, m_strNumber1, 1);
@@ -105,10 +106,6 @@ bool CPropNAProfile::IsFirstNumberGiven() const {
     return HasText(*this, kNumber1) || HasText(*this, kSpid1);
 }
 
-bool CPropNAProfile::IsFolded(const _PROFILELOCATION& location) const {
-    return IsFoldedNorthAmerica(location);
-}
-
 void CPropNAProfile::LoadOwnFields(const _PROFILELOCATION& location) {
     m_strSpid1 = FieldText(location.Spid1);
     m_strSpid2 = m_bFolded ? std::string() : FieldText(location.Spid2);
@@ -132,9 +129,6 @@ bool CPropNAProfile::StartsWithoutFirstNumber() const {
     return m_strNumber1.empty() && m_strSpid1.empty() && m_bSpid1;
 }
 
-// The other 2nd-number controls keep the state the protocol gave them.
-void CPropNAProfile::StartWithOwnSecond(bool) {}
-
 void CPropNAProfile::StoreSwitchType(_PROFILELOCATION& next) {
     if (std::optional<std::int32_t> code =
             CodeAt(NorthAmericaSwitchTypes(), m_cbSwitchType->CurSel())) {
@@ -155,12 +149,9 @@ void CPropNAProfile::ChooseTexts(_PROFILELOCATION& next, bool bOwnSecond, Locati
     }
 }
 
-std::uint32_t CPropNAProfile::RepeatMessage() const {
-    if (!RepeatsFirstNumber(m_strNumber1, m_strSpid1, m_bSpid1, m_strNumber2, m_strSpid2,
-                            m_bSpid2)) {
-        return 0;
-    }
-    return IsAlternate() ? kIdsSameAlternateSpid : kIdsSamePrimarySpid;
+bool CPropNAProfile::IsSecondARepeat() const {
+    return RepeatsFirstNumber(m_strNumber1, m_strSpid1, m_bSpid1, m_strNumber2, m_strSpid2,
+                              m_bSpid2);
 }
 
 bool CPropNAProfile::OnPageCommand(int id, int code) {

@@ -26,15 +26,12 @@ class CPropNAProfile : public CPropLocation {
     void RefreshSecondArea() override;
     void EnableOwnControls(bool bOn) override;
     bool IsFirstNumberGiven() const override;
-    bool IsFolded(const _PROFILELOCATION& location) const override;
     void LoadOwnFields(const _PROFILELOCATION& location) override;
     bool StartsWithoutFirstNumber() const override;
-    void StartWithOwnSecond(bool bLocationOn) override;
-    bool HasSpids() const override { return true; }
     void StoreSwitchType(_PROFILELOCATION& next) override;
     void ChooseTexts(_PROFILELOCATION& next, bool bOwnSecond,
                      profilerules::LocationTexts& texts) override;
-    std::uint32_t RepeatMessage() const override;
+    bool IsSecondARepeat() const override;
     bool OnPageCommand(int id, int code) override;
 
     // What the 1st SPID's box means for its edit and for the 2nd number.

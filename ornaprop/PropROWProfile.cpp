@@ -15,12 +15,12 @@ using namespace ornaprop::location;
 using namespace profilerules;
 
 CPropROWProfile::CPropROWProfile(std::string caption)
-    : CPropLocation(kIddInternationalLocation, std::move(caption),
-                    SecondNumberStart::AfterExchange) {}
+    : CPropLocation({kIddInternationalLocation, false, false, kIdsSamePrimary, kIdsSameAlternate},
+                    std::move(caption)) {}
 
 void CPropROWProfile::CheckIsdnNumberIntl(ui::DataExchange& exchange, const std::string& number,
                                           int which) {
-    if (!exchange.Failed() && exchange.IsSaving() && IsChecked(Scope(), which)) {
+    if (IsCheckedNow(exchange, which)) {
         Refuse(exchange, NumberRule(number));
     }
 }
@@ -32,14 +32,12 @@ void CPropROWProfile::CheckSecondNumberIntl(ui::DataExchange& exchange) {
 }
 
 void CPropROWProfile::DoDataExchange(ui::DataExchange& exchange) {
-    exchange.Control(kSecondNumber, m_btnSecondNumber);
-    exchange.Check(kSecondNumber, m_bSecondNumber);
-    exchange.Control(kProtocol, m_cbProtocol);
-    exchange.Control(kSwitchType, m_cbSwitchType);
-    exchange.Text(kNumber1, m_strNumber1);
-    CheckIsdnNumberIntl(exchange, m_strNumber1, 1);
-    exchange.Text(kNumber2, m_strNumber2);
-    CheckIsdnNumberIntl(exchange, m_strNumber2, 2);
+    ExchangeCommonControls(exchange);
+    for (int which : {1, 2}) {
+        std::string& number = which == 1 ? m_strNumber1 : m_strNumber2;
+        exchange.Text(which == 1 ? kNumber1 : kNumber2, number);
+        CheckIsdnNumberIntl(exchange, number, which);
+    }
     exchange.Check(kAltEnabled, m_bAltEnabled);
     // The 2nd number once more, so that a failing check leaves the focus in its edit rather
     // than on the alternate-location check box, which the primary page hides.
@@ -56,11 +54,6 @@ void CPropROWProfile::DisableSecondControls() {
     EnableControls(*this, {kNumber2, kSecondNumber}, false);
 }
 
-// Runs only under "Multilink PPP": the 2nd number follows the 1st.
-void CPropROWProfile::RefreshSecondArea() {
-    FollowFirstNumber(IsFirstNumberGiven());
-}
-
 // The switch type list stays disabled on the alternate page, enabled or not.
 void CPropROWProfile::EnableOwnControls(bool) {
     EnableControls(*this, {kSwitchType}, false);
@@ -68,10 +61,6 @@ void CPropROWProfile::EnableOwnControls(bool) {
 
 bool CPropROWProfile::IsFirstNumberGiven() const {
     return HasText(*this, kNumber1);
-}
-
-bool CPropROWProfile::IsFolded(const _PROFILELOCATION& location) const {
-    return IsFoldedInternational(location);
 }
 
 // Both pages show the primary location's switch type; every code the list does not offer
@@ -96,13 +85,6 @@ void CPropROWProfile::ChooseTexts(_PROFILELOCATION&, bool bOwnSecond, LocationTe
     if (bOwnSecond && m_strNumber2.empty()) {
         texts.number2 = m_strNumber1;
     }
-}
-
-std::uint32_t CPropROWProfile::RepeatMessage() const {
-    if (m_strNumber2 != m_strNumber1) {
-        return 0;
-    }
-    return IsAlternate() ? kIdsSameAlternate : kIdsSamePrimary;
 }
 
 bool CPropROWProfile::OnPageCommand(int id, int code) {

@@ -27,18 +27,14 @@ class CPropROWProfile : public CPropLocation {
 
     void EnableSecondArea(bool bOn) override;
     void DisableSecondControls() override;
-    void RefreshSecondArea() override;
     void EnableOwnControls(bool bOn) override;
     bool IsFirstNumberGiven() const override;
-    bool IsFolded(const _PROFILELOCATION& location) const override;
-    void LoadOwnFields(const _PROFILELOCATION&) override {}
     void ShowLists() override;
     bool StartsWithoutFirstNumber() const override { return m_strNumber1.empty(); }
     void StartWithOwnSecond(bool bLocationOn) override { EnableSecondArea(bLocationOn); }
-    bool HasSpids() const override { return false; }
     void StoreSwitchType(_PROFILELOCATION& next) override;
     void ChooseTexts(_PROFILELOCATION& next, bool bOwnSecond,
                      profilerules::LocationTexts& texts) override;
-    std::uint32_t RepeatMessage() const override;
+    bool IsSecondARepeat() const override { return m_strNumber2 == m_strNumber1; }
     bool OnPageCommand(int id, int code) override;
 };
