@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "ornaprop/CardsControls.h"
 #include "ornaprop/ProfileResources.h"
 
 namespace ornaprop {
@@ -79,22 +80,24 @@ DialogTemplate CardsPage() {
     return Dialog(
         kIddCards, "General", 235, 152, 0,
         {
-            Line(ControlKind::Icon, 1008, "", {8, 8, 32, 16}, 0, kIconCard),
+            Line(ControlKind::Icon, cards::kIcon, "", {8, 8, 32, 16}, 0, kIconCard),
             Line(ControlKind::Text, -1,
                  "The following Quilan ISDN T/A cards are installed on this computer.",
                  {48, 8, 180, 16}),
-            Line(ControlKind::ListView, 1009, "", {8, 32, 220, 40},
+            Line(ControlKind::ListView, cards::kCardList, "", {8, 32, 220, 40},
                  style::kReportView | style::kSingleSelection | style::kNoColumnHeader |
                      style::kAlignLeft),
-            Line(ControlKind::PushButton, 1004, "&Refresh", {104, 80, 60, 8},
+            Line(ControlKind::PushButton, cards::kRefresh, "&Refresh", {104, 80, 60, 8},
                  style::kDefaultButton),
-            Line(ControlKind::PushButton, 1003, "&Properties", {168, 80, 60, 8}),
-            Line(ControlKind::GroupBox, 1087, "Profile Properties", {8, 96, 220, 52}),
-            Line(ControlKind::Text, 1088,
+            Line(ControlKind::PushButton, cards::kProperties, "&Properties", {168, 80, 60, 8}),
+            Line(ControlKind::GroupBox, cards::kProfileGroup, "Profile Properties",
+                 {8, 96, 220, 52}),
+            Line(ControlKind::Text, cards::kProfileText,
                  "Use the Profile Properties option to configure the locations from which you "
                  "can connect for the selected Quilan ISDN T/A.",
                  {16, 104, 116, 40}),
-            Line(ControlKind::PushButton, 1002, "Pr&ofile Properties", {136, 116, 88, 8}),
+            Line(ControlKind::PushButton, cards::kProfileProperties, "Pr&ofile Properties",
+                 {136, 116, 88, 8}),
         });
 }
 

@@ -14,6 +14,7 @@
 #include "CardProfiles.h"
 #include "ConfigureIF.h"
 #include "ornaprop/AdvancedControls.h"
+#include "ornaprop/CardsControls.h"
 #include "ornaprop/LocationControls.h"
 #include "ornaprop/ProfileListControls.h"
 #include "platform/ui/HeadlessUser.h"
@@ -22,10 +23,9 @@
 
 namespace profiles {
 
-// The cards page.
-inline constexpr int kCardList = 1009;
-inline constexpr int kProfileProperties = 1002;
 // The profile pages' controls, as their templates name them.
+using ornaprop::cards::kCardList;
+using ornaprop::cards::kProfileProperties;
 using namespace ornaprop::profilelist;
 using namespace ornaprop::location;
 using namespace ornaprop::advanced;
