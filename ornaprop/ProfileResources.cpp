@@ -1,5 +1,6 @@
 #include "ornaprop/ProfileResources.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -76,15 +77,14 @@ ui::DialogTemplate Page(std::uint32_t id, std::string title, int cx,
     return dialog;
 }
 
-const std::vector<std::string> kProtocols = Names(profilerules::Protocols());
-
 // Layouts sit on the terminal's grid (4 x 8 dialog units a cell); with its sheet's chrome a
 // page of 276 x 152 fits 80 x 24 cells. The order of the lines is the tab order.
 ui::DialogTemplate ProfileListPage() {
+    using namespace profilelist;
     return Page(
         kIddProfileList, "General", 235,
         {
-            {ControlKind::Icon, profilelist::kIcon, "", {8, 8, 32, 16}, 0, kIconCard},
+            {ControlKind::Icon, kIcon, "", {8, 8, 32, 16}, 0, kIconCard},
             {ControlKind::Text,
              -1,
              "The following profiles can be configured on this Quilan ISDN T/A.",
@@ -92,15 +92,12 @@ ui::DialogTemplate ProfileListPage() {
             {ControlKind::GroupBox, -1, "Configure &Profiles", {8, 32, 220, 64}},
             {ControlKind::Text, -1, "Please select a profile to configure:", {16, 40, 204, 8}},
             {ControlKind::ListView,
-             profilelist::kProfileList,
+             kProfileList,
              "",
              {16, 48, 116, 40},
              style::kReportView | style::kSingleSelection | style::kNoColumnHeader |
                  style::kEditLabels | style::kAlignLeft},
-            {ControlKind::PushButton,
-             profilelist::kConfigure,
-             "&Configure Profile ",
-             {136, 64, 88, 8}},
+            {ControlKind::PushButton, kConfigure, "&Configure Profile ", {136, 64, 88, 8}},
             {ControlKind::GroupBox, -1, "&Default Profile", {8, 96, 220, 52}},
             {ControlKind::Text,
              -1,
@@ -108,154 +105,108 @@ ui::DialogTemplate ProfileListPage() {
              "when this Quilan ISDN T/A is reset:",
              {16, 104, 204, 24}},
             // One empty entry, which the page replaces with the names.
-            {ControlKind::DropDownList,
-             profilelist::kDefaultProfile,
-             "",
-             {16, 128, 124, 8},
-             0,
-             0,
-             {""}},
+            {ControlKind::DropDownList, kDefaultProfile, "", {16, 128, 124, 8}, 0, 0, {""}},
         });
 }
 
+// The top of both location dialogs: the alternate location's check box or the primary's text
+// in its place, and the two lists.
+std::vector<ControlTemplate> LocationTop(std::span<const profilerules::NamedCode> switchTypes) {
+    using namespace location;
+    return {
+        {ControlKind::CheckBox, kAltEnabled, "&Enable Alternate Location:", {8, 8, 132, 8}},
+        {ControlKind::Text,
+         kPrimaryText,
+         "Please enter the necessary ISDN configuration to connect using this profile.",
+         {8, 8, 260, 16}},
+        {ControlKind::Text, kSwitchLabel, "&Local switch type:", {8, 24, 132, 8}},
+        {ControlKind::DropDownList, kSwitchType, "", {144, 24, 124, 8}, 0, 0, Names(switchTypes)},
+        {ControlKind::Text, kProtocolLabel, "Connect using this &protocol:", {8, 32, 132, 8}},
+        {ControlKind::DropDownList,
+         kProtocol,
+         "",
+         {144, 32, 124, 8},
+         0,
+         0,
+         Names(profilerules::Protocols())},
+    };
+}
+
+ui::DialogTemplate LocationPage(std::uint32_t id,
+                                std::span<const profilerules::NamedCode> switchTypes,
+                                std::initializer_list<ControlTemplate> numbers) {
+    std::vector<ControlTemplate> controls = LocationTop(switchTypes);
+    controls.insert(controls.end(), numbers);
+    return Page(id, "", 276, std::move(controls));
+}
+
+// clang-format off
 ui::DialogTemplate NorthAmericaLocationPage() {
-    return Page(
-        kIddNorthAmericaLocation, "", 276,
-        {
-            {ControlKind::CheckBox,
-             location::kAltEnabled,
-             "&Enable Alternate Location:",
-             {8, 8, 132, 8}},
-            {ControlKind::Text,
-             location::kPrimaryText,
-             "Please enter the necessary ISDN configuration to connect using this profile.",
-             {8, 8, 260, 16}},
-            {ControlKind::Text, location::kSwitchLabel, "&Local switch type:", {8, 24, 132, 8}},
-            {ControlKind::DropDownList,
-             location::kSwitchType,
-             "",
-             {144, 24, 124, 8},
-             0,
-             0,
-             Names(profilerules::NorthAmericaSwitchTypes())},
-            {ControlKind::Text,
-             location::kProtocolLabel,
-             "Connect using this &protocol:",
-             {8, 32, 132, 8}},
-            {ControlKind::DropDownList,
-             location::kProtocol,
-             "",
-             {144, 32, 124, 8},
-             0,
-             0,
-             kProtocols},
-            {ControlKind::GroupBox, location::kFirstGroup, "1st Number", {8, 48, 264, 32}},
-            {ControlKind::Text, location::kNumber1Label, "&Telephone Number:", {16, 56, 124, 8}},
-            {ControlKind::Edit, location::kNumber1, "", {144, 56, 120, 8}},
-            {ControlKind::CheckBox,
-             location::kSpid1Box,
-             "&Service Profile ID (SPID):",
-             {16, 64, 124, 8}},
-            {ControlKind::Edit, location::kSpid1, "", {144, 64, 120, 8}},
-            {ControlKind::GroupBox, location::kSecondGroup, "2nd Number", {8, 88, 264, 40}},
-            {ControlKind::CheckBox,
-             location::kSecondNumber,
-             "Ena&ble 2nd Number",
-             {16, 96, 124, 8}},
-            {ControlKind::Text, location::kNumber2Label, "Telephone &Number:", {16, 104, 124, 8}},
-            {ControlKind::Edit, location::kNumber2, "", {144, 104, 120, 8}},
-            {ControlKind::CheckBox,
-             location::kSpid2Box,
-             "Service Profile &ID (SPID):",
-             {16, 112, 124, 8}},
-            {ControlKind::Edit, location::kSpid2, "", {144, 112, 120, 8}},
-        });
+    using namespace location;
+    return LocationPage(kIddNorthAmericaLocation, profilerules::NorthAmericaSwitchTypes(), {
+        {ControlKind::GroupBox, kFirstGroup, "1st Number", {8, 48, 264, 32}},
+        {ControlKind::Text, kNumber1Label, "&Telephone Number:", {16, 56, 124, 8}},
+        {ControlKind::Edit, kNumber1, "", {144, 56, 120, 8}},
+        {ControlKind::CheckBox, kSpid1Box, "&Service Profile ID (SPID):", {16, 64, 124, 8}},
+        {ControlKind::Edit, kSpid1, "", {144, 64, 120, 8}},
+        {ControlKind::GroupBox, kSecondGroup, "2nd Number", {8, 88, 264, 40}},
+        {ControlKind::CheckBox, kSecondNumber, "Ena&ble 2nd Number", {16, 96, 124, 8}},
+        {ControlKind::Text, kNumber2Label, "Telephone &Number:", {16, 104, 124, 8}},
+        {ControlKind::Edit, kNumber2, "", {144, 104, 120, 8}},
+        {ControlKind::CheckBox, kSpid2Box, "Service Profile &ID (SPID):", {16, 112, 124, 8}},
+        {ControlKind::Edit, kSpid2, "", {144, 112, 120, 8}},
+    });
 }
 
 ui::DialogTemplate InternationalLocationPage() {
-    return Page(
-        kIddInternationalLocation, "", 276,
-        {
-            {ControlKind::CheckBox,
-             location::kAltEnabled,
-             "&Enable Alternate Location:",
-             {8, 8, 132, 8}},
-            {ControlKind::Text,
-             location::kPrimaryText,
-             "Please enter the necessary ISDN configuration to connect using this profile.",
-             {8, 8, 260, 16}},
-            {ControlKind::Text, location::kSwitchLabel, "&Local switch type:", {8, 24, 132, 8}},
-            {ControlKind::DropDownList,
-             location::kSwitchType,
-             "",
-             {144, 24, 124, 8},
-             0,
-             0,
-             Names(profilerules::InternationalSwitchTypes())},
-            {ControlKind::Text,
-             location::kProtocolLabel,
-             "Connect using this &protocol:",
-             {8, 32, 132, 8}},
-            {ControlKind::DropDownList,
-             location::kProtocol,
-             "",
-             {144, 32, 124, 8},
-             0,
-             0,
-             kProtocols},
-            {ControlKind::GroupBox, location::kFirstGroup, "1st Number", {8, 48, 264, 24}},
-            {ControlKind::Text, location::kNumber1Label, "&Telephone Number:", {16, 56, 124, 8}},
-            {ControlKind::Edit, location::kNumber1, "", {144, 56, 120, 8}},
-            {ControlKind::GroupBox, location::kSecondGroup, "2nd Number", {8, 80, 264, 32}},
-            {ControlKind::CheckBox,
-             location::kSecondNumber,
-             "Ena&ble 2nd Number",
-             {16, 88, 124, 8}},
-            {ControlKind::Text, location::kNumber2Label, "Telephone &Number:", {16, 96, 124, 8}},
-            {ControlKind::Edit, location::kNumber2, "", {144, 96, 120, 8}},
-        });
+    using namespace location;
+    return LocationPage(kIddInternationalLocation, profilerules::InternationalSwitchTypes(), {
+        {ControlKind::GroupBox, kFirstGroup, "1st Number", {8, 48, 264, 24}},
+        {ControlKind::Text, kNumber1Label, "&Telephone Number:", {16, 56, 124, 8}},
+        {ControlKind::Edit, kNumber1, "", {144, 56, 120, 8}},
+        {ControlKind::GroupBox, kSecondGroup, "2nd Number", {8, 80, 264, 32}},
+        {ControlKind::CheckBox, kSecondNumber, "Ena&ble 2nd Number", {16, 88, 124, 8}},
+        {ControlKind::Text, kNumber2Label, "Telephone &Number:", {16, 96, 124, 8}},
+        {ControlKind::Edit, kNumber2, "", {144, 96, 120, 8}},
+    });
 }
+// clang-format on
 
 constexpr std::uint32_t kIntervalEdit = style::kDigitsOnly;
 constexpr std::uint32_t kIntervalUpDown =
     style::kAutoBuddy | style::kSetBuddyNumber | style::kArrowKeys | style::kNoThousands;
 
 ui::DialogTemplate AdvancedPage() {
+    using namespace advanced;
     return Page(
         kIddAdvanced, "Advanced", 276,
         {
             {ControlKind::GroupBox, -1, "ISDN Settings", {8, 8, 264, 32}},
             {ControlKind::CheckBox,
-             advanced::kBacp,
+             kBacp,
              "&Bandwidth Allocation Control Protocol (BACP) /",
              {16, 16, 248, 8}},
             {ControlKind::Text, -1, "Bandwidth on Demand (BOD)", {32, 24, 232, 8}},
             {ControlKind::GroupBox, -1, "ISDN Cost Reduction Timers", {8, 48, 264, 32}},
             {ControlKind::Text, -1, "&Initial Billing Interval (secs):", {16, 56, 140, 8}},
-            {ControlKind::Edit, advanced::kInitialInterval, "", {160, 56, 36, 8}, kIntervalEdit},
-            {ControlKind::UpDown, advanced::kInitialSpin, "", {196, 56, 8, 8}, kIntervalUpDown},
+            {ControlKind::Edit, kInitialInterval, "", {160, 56, 36, 8}, kIntervalEdit},
+            {ControlKind::UpDown, kInitialSpin, "", {196, 56, 8, 8}, kIntervalUpDown},
             {ControlKind::Text, -1, "Bi&lling Interval (secs):", {16, 64, 140, 8}},
             {ControlKind::Edit,
-             advanced::kBillingInterval,
+             kBillingInterval,
              "",
              {160, 64, 36, 8},
              kIntervalEdit | style::kAutoHScroll},
-            {ControlKind::UpDown, advanced::kBillingSpin, "", {196, 64, 8, 8}, kIntervalUpDown},
-            {ControlKind::GroupBox,
-             advanced::kDovGroup,
-             "Data Over Voice Settings",
-             {8, 88, 264, 24}},
-            {ControlKind::CheckBox, advanced::kDov, "Data Over &Voice (DOV)", {16, 96, 248, 8}},
-            {ControlKind::GroupBox,
-             advanced::kAutoSpidGroup,
-             "&AutoSPID Settings",
-             {8, 120, 264, 32}},
+            {ControlKind::UpDown, kBillingSpin, "", {196, 64, 8, 8}, kIntervalUpDown},
+            {ControlKind::GroupBox, kDovGroup, "Data Over Voice Settings", {8, 88, 264, 24}},
+            {ControlKind::CheckBox, kDov, "Data Over &Voice (DOV)", {16, 96, 248, 8}},
+            {ControlKind::GroupBox, kAutoSpidGroup, "&AutoSPID Settings", {8, 120, 264, 32}},
             {ControlKind::Text,
-             advanced::kAutoSpidText,
+             kAutoSpidText,
              "Indicate the location in which the AutoSPID settings will be saved:",
              {16, 128, 160, 16}},
             {ControlKind::DropDownList,
-             advanced::kAutoSpidLocation,
+             kAutoSpidLocation,
              "",
              {184, 128, 80, 8},
              0,

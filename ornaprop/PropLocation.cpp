@@ -203,6 +203,8 @@ void CPropLocation::StoreLocation() {
     bool bOwnSecond = bSecondInUse || (!IsLocationActive() && m_bSecondNumber);
     LocationTexts texts{m_strNumber1, {}, bOwnSecond ? m_strNumber2 : m_strNumber1, {}};
     ChooseTexts(next, bOwnSecond, texts);
+    // The texts go in together or not at all: no check ran on a disabled location, and a
+    // refused value beside accepted ones would store a pair the user never entered.
     if (KeepTheRules(texts, m_variant.bWithSpids)) {
         SetField(next.Number1, texts.number1);
         SetField(next.Number3, "");
