@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ornaprop/AdvancedControls.h"
 #include "ornaprop/HelpTopic.h"
 #include "ornaprop/PageControls.h"
 #include "ornaprop/ProfileResources.h"
@@ -11,21 +12,12 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/UpDown.h"
+#include "profilerules/ProfileCodes.h"
 
 using namespace ornaprop;
+using namespace ornaprop::advanced;
 
 namespace {
-
-constexpr int kBacp = 1104;
-constexpr int kInitialInterval = 1001;
-constexpr int kInitialSpin = 1107;
-constexpr int kBillingInterval = 1109;
-constexpr int kBillingSpin = 1108;
-constexpr int kDovGroup = 1100;
-constexpr int kDov = 1099;
-constexpr int kAutoSpidGroup = 1105;
-constexpr int kAutoSpidText = 1106;
-constexpr int kAutoSpidLocation = 1103;
 
 constexpr int kSpinLower = 0;
 constexpr int kSpinUpper = 32000;
@@ -35,11 +27,11 @@ constexpr std::size_t kIntervalDigits = 5;
 // The switch types whose cards have Data Over Voice and AutoSPID, and those without; any other
 // code leaves the controls as the dialog has them.
 bool IsNorthAmericanSwitch(std::int32_t code) {
-    return code == 0 || code == 1 || code == 9;
+    return profilerules::IsOffered(profilerules::NorthAmericaSwitchTypes(), code);
 }
 
 bool IsInternationalSwitch(std::int32_t code) {
-    return code == 2 || code == 3 || code == 4;
+    return profilerules::IsOffered(profilerules::InternationalSwitchTypes(), code);
 }
 
 // The edit's leading digits after optional blanks; 0 without digits.

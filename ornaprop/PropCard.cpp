@@ -4,6 +4,7 @@
 
 #include "CardInfo.h"
 #include "FileTransferIF.h"
+#include "ornaprop/CardControls.h"
 #include "ornaprop/FirmwareLevels.h"
 #include "ornaprop/HelpTopic.h"
 #include "ornaprop/Resources.h"
@@ -16,11 +17,6 @@
 namespace {
 
 using namespace ornaprop;
-
-constexpr int kIdPort = 1001;
-constexpr int kIdVersion = 1040;
-constexpr int kIdDownload = 1042;
-constexpr int kIdRegionList = 1093;
 
 // The sorted region list: International first.
 constexpr int kIndexInternational = 0;
@@ -112,9 +108,9 @@ bool CPropCard::OnInitDialog() {
 }
 
 void CPropCard::DoDataExchange(ui::DataExchange& exchange) {
-    exchange.Text(kIdVersion, m_strVersion);
-    exchange.Text(kIdPort, m_strPortText);
-    exchange.Control(kIdRegionList, m_pRegionList);
+    exchange.Text(card::kVersion, m_strVersion);
+    exchange.Text(card::kPort, m_strPortText);
+    exchange.Control(card::kRegionList, m_pRegionList);
 }
 
 bool CPropCard::OnCommand(int id, int code) {
@@ -122,11 +118,11 @@ bool CPropCard::OnCommand(int id, int code) {
         ShowHelpTopic(*this, kHelpCard);
         return true;
     }
-    if (id == kIdDownload && code == ui::kClicked) {
+    if (id == card::kDownload && code == ui::kClicked) {
         OnDownload();
         return true;
     }
-    if (id == kIdRegionList && code == ui::kSelectionChange) {
+    if (id == card::kRegionList && code == ui::kSelectionChange) {
         OnRegionChange();
         return true;
     }
@@ -174,7 +170,7 @@ bool CPropCard::RegionChangeRequested(_ISDN_VERSIONTYPE& requested) const {
 
 void CPropCard::EnableFirmwareControls() {
     bool bEnable = m_SoftwareVer.nMinor >= kFirstReplaceableMinor;
-    for (int id : {kIdDownload, kIdRegionList}) {
+    for (int id : {card::kDownload, card::kRegionList}) {
         if (Window* control = Item(id)) {
             control->Enable(bEnable);
         }

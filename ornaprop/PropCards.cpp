@@ -6,6 +6,7 @@
 
 #include "CardList.h"
 #include "ornaprop/AppletSheet.h"
+#include "ornaprop/CardsControls.h"
 #include "ornaprop/DetectCardsDlg.h"
 #include "ornaprop/FirmwareLevels.h"
 #include "ornaprop/HelpTopic.h"
@@ -19,13 +20,6 @@
 namespace {
 
 using namespace ornaprop;
-
-constexpr int kIdProfileProperties = 1002;
-constexpr int kIdProperties = 1003;
-constexpr int kIdRefresh = 1004;
-constexpr int kIdCardList = 1009;
-constexpr int kIdProfileGroup = 1087;
-constexpr int kIdProfileText = 1088;
 
 constexpr std::uint32_t kDetectTimer = 1;
 constexpr std::uint32_t kDetectDelayMs = 100;  // lets the page show before the detection runs
@@ -52,7 +46,7 @@ CPropCards::~CPropCards() {
 }
 
 void CPropCards::DoDataExchange(ui::DataExchange& exchange) {
-    exchange.Control(kIdCardList, m_pCardList);
+    exchange.Control(cards::kCardList, m_pCardList);
 }
 
 bool CPropCards::OnInitDialog() {
@@ -86,13 +80,13 @@ void CPropCards::OnTimer(std::uint32_t id) {
 
 bool CPropCards::OnCommand(int id, int code) {
     switch (id) {
-        case kIdRefresh:
+        case cards::kRefresh:
             DetectCards();
             return true;
-        case kIdProperties:
+        case cards::kProperties:
             OpenCardProperties();
             return true;
-        case kIdProfileProperties:
+        case cards::kProfileProperties:
             OpenProfileProperties();
             return true;
         case ui::kHelpCommand:
@@ -104,7 +98,7 @@ bool CPropCards::OnCommand(int id, int code) {
 }
 
 ui::MessageResult CPropCards::OnNotify(const ui::Notification& notification) {
-    if (notification.id != kIdCardList) {
+    if (notification.id != cards::kCardList) {
         return ui::PropertyPage::OnNotify(notification);
     }
     switch (notification.code) {
@@ -161,10 +155,10 @@ bool CPropCards::FillCardList() {
         m_pCardList->SetItemState(first, ui::kItemSelected | ui::kItemFocused,
                                   ui::kItemSelected | ui::kItemFocused);
         EnableProfileControls(firstRecord);
-        Item(kIdProperties)->Enable(true);
+        Item(cards::kProperties)->Enable(true);
     } else {
-        Item(kIdProperties)->Enable(false);
-        Item(kIdProfileProperties)->Enable(false);
+        Item(cards::kProperties)->Enable(false);
+        Item(cards::kProfileProperties)->Enable(false);
     }
     return true;
 }
@@ -203,7 +197,7 @@ void CPropCards::EnableProfileControls(int record) {
         return;
     }
     bool bEnable = m_CardInfo[record].SoftwareVer.nMinor > kLastMinorWithoutProfiles;
-    for (int id : {kIdProfileProperties, kIdProfileGroup, kIdProfileText}) {
+    for (int id : {cards::kProfileProperties, cards::kProfileGroup, cards::kProfileText}) {
         Item(id)->Enable(bEnable);
     }
 }

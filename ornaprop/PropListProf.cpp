@@ -8,6 +8,7 @@
 #include "ornaprop/AppletSheet.h"
 #include "ornaprop/HelpTopic.h"
 #include "ornaprop/ProfileAdvanced.h"
+#include "ornaprop/ProfileListControls.h"
 #include "ornaprop/ProfileResources.h"
 #include "ornaprop/PropNAProfile.h"
 #include "ornaprop/PropROWProfile.h"
@@ -20,12 +21,9 @@
 #include "platform/ui/WaitCursor.h"
 
 using namespace ornaprop;
+using namespace ornaprop::profilelist;
 
 namespace {
-
-constexpr int kConfigure = 1003;
-constexpr int kProfileList = 1070;
-constexpr int kDefaultProfile = 1072;
 
 constexpr int kProfileCount = 3;
 constexpr int kColumnWidth = 12 * ui::kBaseUnitX;

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "ornaprop/CardControls.h"
+#include "ornaprop/CardsControls.h"
 #include "ornaprop/ProfileResources.h"
 
 namespace ornaprop {
@@ -79,22 +81,24 @@ DialogTemplate CardsPage() {
     return Dialog(
         kIddCards, "General", 235, 152, 0,
         {
-            Line(ControlKind::Icon, 1008, "", {8, 8, 32, 16}, 0, kIconCard),
+            Line(ControlKind::Icon, cards::kIcon, "", {8, 8, 32, 16}, 0, kIconCard),
             Line(ControlKind::Text, -1,
                  "The following Quilan ISDN T/A cards are installed on this computer.",
                  {48, 8, 180, 16}),
-            Line(ControlKind::ListView, 1009, "", {8, 32, 220, 40},
+            Line(ControlKind::ListView, cards::kCardList, "", {8, 32, 220, 40},
                  style::kReportView | style::kSingleSelection | style::kNoColumnHeader |
                      style::kAlignLeft),
-            Line(ControlKind::PushButton, 1004, "&Refresh", {104, 80, 60, 8},
+            Line(ControlKind::PushButton, cards::kRefresh, "&Refresh", {104, 80, 60, 8},
                  style::kDefaultButton),
-            Line(ControlKind::PushButton, 1003, "&Properties", {168, 80, 60, 8}),
-            Line(ControlKind::GroupBox, 1087, "Profile Properties", {8, 96, 220, 52}),
-            Line(ControlKind::Text, 1088,
+            Line(ControlKind::PushButton, cards::kProperties, "&Properties", {168, 80, 60, 8}),
+            Line(ControlKind::GroupBox, cards::kProfileGroup, "Profile Properties",
+                 {8, 96, 220, 52}),
+            Line(ControlKind::Text, cards::kProfileText,
                  "Use the Profile Properties option to configure the locations from which you "
                  "can connect for the selected Quilan ISDN T/A.",
                  {16, 104, 116, 40}),
-            Line(ControlKind::PushButton, 1002, "Pr&ofile Properties", {136, 116, 88, 8}),
+            Line(ControlKind::PushButton, cards::kProfileProperties, "Pr&ofile Properties",
+                 {136, 116, 88, 8}),
         });
 }
 
@@ -111,21 +115,21 @@ DialogTemplate CardPage() {
     return Dialog(
         kIddCard, "General", 235, 152, 0,
         {
-            Line(ControlKind::Icon, 1008, "", {8, 8, 32, 16}, 0, kIconCard),
+            Line(ControlKind::Icon, card::kIcon, "", {8, 8, 32, 16}, 0, kIconCard),
             Line(ControlKind::Text, -1, "Corvane Quilan ISDN T/A ", {48, 8, 180, 8}),
             Line(ControlKind::EtchedLine, -1, "", {8, 32, 220, 8}),
             Line(ControlKind::Text, -1, "Port :", {8, 40, 40, 8}),
-            Line(ControlKind::Text, 1001, "", {52, 40, 60, 8}),
+            Line(ControlKind::Text, card::kPort, "", {52, 40, 60, 8}),
             Line(ControlKind::GroupBox, -1, "Software Version", {8, 56, 220, 32}),
             Line(ControlKind::Text, -1, "Version :", {16, 68, 40, 8}),
-            Line(ControlKind::Text, 1040, "", {60, 68, 100, 8}),
-            Line(ControlKind::PushButton, 1042, "&Download", {164, 68, 56, 8}),
-            Line(ControlKind::GroupBox, 1091, "ISDN &Type", {8, 96, 220, 52}),
-            Line(ControlKind::Text, 1092,
+            Line(ControlKind::Text, card::kVersion, "", {60, 68, 100, 8}),
+            Line(ControlKind::PushButton, card::kDownload, "&Download", {164, 68, 56, 8}),
+            Line(ControlKind::GroupBox, card::kRegionGroup, "ISDN &Type", {8, 96, 220, 52}),
+            Line(ControlKind::Text, card::kRegionText,
                  "The current card configuration allows worldwide connections to be made from "
                  "the following region:",
                  {16, 104, 204, 24}),
-            ui::ControlTemplate(ControlKind::DropDownList, 1093, "", {16, 132, 204, 8},
+            ui::ControlTemplate(ControlKind::DropDownList, card::kRegionList, "", {16, 132, 204, 8},
                                 style::kSorted, 0,
                                 {"International (Excl. North America)", "North America"}),
         });

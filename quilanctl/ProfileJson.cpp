@@ -5,9 +5,11 @@
 #include <limits>
 #include <span>
 
-#include "quilanctl/ProfileCodes.h"
+#include "profilerules/ProfileCodes.h"
 
 namespace quilanctl {
+
+using namespace profilerules;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <iostream>
 
-#include "ornaprop/ProfileRules.h"
+#include "profilerules/ProfileRules.h"
 #include "quilanctl/CardAccess.h"
 #include "quilanctl/Commands.h"
 #include "quilanctl/ProfileJson.h"
@@ -38,7 +38,7 @@ Outcome WriteToCard(const std::string& port, const _CARDPROFILES& profiles,
 }
 
 // Where and what, as a fault of the file's form is told.
-std::string RuleBreakText(const ornaprop::ProfileRuleBreak& broken) {
+std::string RuleBreakText(const profilerules::ProfileRuleBreak& broken) {
     std::string where = broken.profile < 0
                             ? broken.field
                             : "Profiles[" + std::to_string(broken.profile) + "]." + broken.field;
@@ -88,7 +88,8 @@ int RunProfilesSet(const Arguments& arguments) {
     if (std::optional<std::string> fault = ProfilesFromJson(text, profiles)) {
         return Report({kRefused, file + ": " + *fault});
     }
-    if (std::optional<ornaprop::ProfileRuleBreak> broken = ornaprop::FirstBrokenRule(profiles)) {
+    if (std::optional<profilerules::ProfileRuleBreak> broken =
+            profilerules::FirstBrokenRule(profiles)) {
         return Report({kRefused, file + ": " + RuleBreakText(*broken)});
     }
     if (Outcome failed = WriteToCard(port, profiles, file)) {

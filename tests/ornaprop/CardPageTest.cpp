@@ -11,6 +11,8 @@
 
 #include "AppletRoot.h"
 #include "ConfigureIF.h"
+#include "ornaprop/CardControls.h"
+#include "ornaprop/CardsControls.h"
 #include "platform/ui/HeadlessUser.h"
 #include "platform/ui/ProgressBar.h"
 #include "platform/ui/Window.h"
@@ -18,13 +20,13 @@
 
 namespace {
 
-constexpr int kList = 1009;
-constexpr int kProperties = 1003;
-constexpr int kPort = 1001;
-constexpr int kVersion = 1040;
-constexpr int kDownload = 1042;
-constexpr int kRegion = 1093;
-constexpr int kFileName = 1002;     // in the download's file dialog
+using ornaprop::card::kDownload;
+using ornaprop::card::kPort;
+using ornaprop::card::kRegionList;
+using ornaprop::card::kVersion;
+using ornaprop::cards::kCardList;
+using ornaprop::cards::kProperties;
+constexpr int kFileName = 1002;  // in the download's file dialog
 constexpr int kProgressBar = 1000;  // in the download's progress dialog
 constexpr int kInternational = 0;
 constexpr int kNorthAmerica = 1;
@@ -57,7 +59,8 @@ const std::string kStandardDirectory = QUILAN_ELM_DIR;
 // The applet with a script that opens "Card Properties" for the first listed card.
 void RunCardPage(ui::HeadlessUser& user, const std::function<void()>& onPage,
                  std::size_t cards = 1) {
-    user.WaitUntil([&user, cards] { return user.Items(kList).size() == cards; }).Click(kProperties);
+    user.WaitUntil([&user, cards] { return user.Items(kCardList).size() == cards; })
+        .Click(kProperties);
     onPage();
     CConfigureIF configure;
     ASSERT_EQ(configure.InitializeCfg(nullptr), 0);
@@ -89,12 +92,12 @@ TEST(CardPageTest, ShowsPortVersionAndRegionAndLocksOldFirmware) {
                 EXPECT_EQ(user.Title(), "Card Properties");
                 EXPECT_EQ(user.Text(kPort), "COM2");
                 EXPECT_EQ(user.Text(kVersion), "3.01.05");
-                EXPECT_EQ(user.Items(kRegion),
+                EXPECT_EQ(user.Items(kRegionList),
                           (std::vector<std::string>{"International (Excl. North America)",
                                                     "North America"}));
-                EXPECT_EQ(user.Selection(kRegion), kInternational);
+                EXPECT_EQ(user.Selection(kRegionList), kInternational);
                 EXPECT_FALSE(user.IsEnabled(kDownload));
-                EXPECT_FALSE(user.IsEnabled(kRegion));
+                EXPECT_FALSE(user.IsEnabled(kRegionList));
             })
             .Click(ui::kIdOk)
             .Click(ui::kIdCancel);
@@ -111,13 +114,13 @@ TEST(CardPageTest, ChoosingTheCardsOwnRegionReadsTheCardAndAsksNothing) {
     RunCardPage(user, [&] {
         user.Then([&] {
                 EXPECT_TRUE(user.IsEnabled(kDownload));
-                EXPECT_EQ(user.Selection(kRegion), kNorthAmerica);
+                EXPECT_EQ(user.Selection(kRegionList), kNorthAmerica);
                 reads = Count(*card, "ATI3\r");
             })
-            .Choose(kRegion, kNorthAmerica)
+            .Choose(kRegionList, kNorthAmerica)
             .Then([&] {
                 EXPECT_EQ(Count(*card, "ATI3\r"), reads + 1);
-                EXPECT_EQ(user.Selection(kRegion), kNorthAmerica);
+                EXPECT_EQ(user.Selection(kRegionList), kNorthAmerica);
             })
             .Click(ui::kIdCancel)
             .Click(ui::kIdCancel);
@@ -131,9 +134,9 @@ TEST(CardPageTest, NoToTheWarningPutsTheRegionBack) {
     auto card = root.Card("COM2");
     ui::HeadlessUser user;
     RunCardPage(user, [&] {
-        user.Choose(kRegion, kInternational)
+        user.Choose(kRegionList, kInternational)
             .Answer(ui::kIdNo)
-            .Then([&] { EXPECT_EQ(user.Selection(kRegion), kNorthAmerica); })
+            .Then([&] { EXPECT_EQ(user.Selection(kRegionList), kNorthAmerica); })
             .Click(ui::kIdCancel)
             .Click(ui::kIdCancel);
     });
@@ -149,12 +152,12 @@ TEST_P(RegionChangeTest, DownloadsTheStandardFileWithoutAsking) {
     auto card = root.Card("COM2");
     ui::HeadlessUser user;
     RunCardPage(user, [&] {
-        user.Choose(kRegion, kInternational)
+        user.Choose(kRegionList, kInternational)
             .Answer(ui::kIdYes)
             .Answer(ui::kIdOk)
             .Then([&] {
                 EXPECT_EQ(user.Text(kVersion), kStandardVersion);
-                EXPECT_EQ(user.Selection(kRegion), kInternational);
+                EXPECT_EQ(user.Selection(kRegionList), kInternational);
             })
             .Click(ui::kIdOk)
             .Click(ui::kIdCancel);
@@ -187,11 +190,11 @@ TEST_P(RegionDirectoryTest, WithoutTheStandardFileNothingIsDownloaded) {
     auto card = root.Card("COM2");
     ui::HeadlessUser user;
     RunCardPage(user, [&] {
-        user.Choose(kRegion, kInternational).Answer(ui::kIdYes);
+        user.Choose(kRegionList, kInternational).Answer(ui::kIdYes);
         for (std::size_t i = 0; i < GetParam().boxes.size(); ++i) {
             user.Answer(ui::kIdOk);
         }
-        user.Then([&] { EXPECT_EQ(user.Selection(kRegion), kNorthAmerica); })
+        user.Then([&] { EXPECT_EQ(user.Selection(kRegionList), kNorthAmerica); })
             .Click(ui::kIdCancel)
             .Click(ui::kIdCancel);
     });
@@ -215,10 +218,10 @@ TEST(CardPageTest, NoDirectoryKeyAtAll) {
     auto card = root.Card("COM2");
     ui::HeadlessUser user;
     RunCardPage(user, [&] {
-        user.Choose(kRegion, kInternational)
+        user.Choose(kRegionList, kInternational)
             .Answer(ui::kIdYes)
             .Answer(ui::kIdOk)
-            .Then([&] { EXPECT_EQ(user.Selection(kRegion), kNorthAmerica); })
+            .Then([&] { EXPECT_EQ(user.Selection(kRegionList), kNorthAmerica); })
             .Click(ui::kIdCancel)
             .Click(ui::kIdCancel);
     });
@@ -281,10 +284,10 @@ TEST(CardPageTest, FailedRegionChangeKeepsTheRegionAndFreesThePort) {
     auto card = root.Card("COM2", config);
     ui::HeadlessUser user;
     RunCardPage(user, [&] {
-        user.Choose(kRegion, kInternational)
+        user.Choose(kRegionList, kInternational)
             .Answer(ui::kIdYes)
             .Answer(ui::kIdOk)  // ERR0016
-            .Then([&] { EXPECT_EQ(user.Selection(kRegion), kNorthAmerica); })
+            .Then([&] { EXPECT_EQ(user.Selection(kRegionList), kNorthAmerica); })
             .Click(ui::kIdCancel)
             .Click(kProperties)
             .Then([&] { EXPECT_EQ(user.Text(kVersion), "3.10.05"); })
@@ -304,12 +307,12 @@ TEST(CardPageTest, TimedOutRegionChangeKeepsThePagesValues) {
     auto card = root.Card("COM2", config);
     ui::HeadlessUser user;
     RunCardPage(user, [&] {
-        user.Choose(kRegion, kInternational)
+        user.Choose(kRegionList, kInternational)
             .Answer(ui::kIdYes)
             .Answer(ui::kIdOk)  // ERR0015
             .Answer(ui::kIdOk)  // ERR0003
             .Then([&] {
-                EXPECT_EQ(user.Selection(kRegion), kNorthAmerica);
+                EXPECT_EQ(user.Selection(kRegionList), kNorthAmerica);
                 EXPECT_EQ(user.Text(kVersion), "3.10.05");
             })
             .Click(ui::kIdCancel)
@@ -322,7 +325,7 @@ TEST(CardPageTest, CardThatStoppedAnsweringOpensNoSheet) {
     CAppletRoot root({ElmDirectoryLine(kStandardDirectory)});
     auto card = root.Card("COM2");
     ui::HeadlessUser user;
-    user.WaitUntil([&user] { return user.Items(kList).size() == 1; })
+    user.WaitUntil([&user] { return user.Items(kCardList).size() == 1; })
         .Then([&] {
             tasim::Faults mute;
             mute.mute = true;

@@ -15,6 +15,7 @@
 #include "AppletRoot.h"
 #include "CardList.h"
 #include "ConfigureIF.h"
+#include "ornaprop/CardsControls.h"
 #include "platform/sys/NamedMutex.h"
 #include "platform/sys/Time.h"
 #include "platform/ui/HeadlessUser.h"
@@ -26,12 +27,7 @@ constexpr const char kMainTitle[] = "Quilan ISDN T/A Properties";
 constexpr const char kDetecting[] = "Detecting Cards";
 constexpr const char kSelectCard[] =
     "WARN0002 : Please select a Quilan ISDN T/A from the list of installed cards.";
-constexpr int kList = 1009;
-constexpr int kProfileProperties = 1002;
-constexpr int kProperties = 1003;
-constexpr int kRefresh = 1004;
-constexpr int kProfileGroup = 1087;
-constexpr int kProfileText = 1088;
+using namespace ornaprop::cards;
 
 std::string ItemText(const std::string& port) {
     return "Corvane Quilan ISDN T/A ( " + port + " )";
@@ -49,8 +45,9 @@ std::int32_t RunApplet(ui::HeadlessUser& user) {
 
 // The main sheet once its first detection has listed `count` cards.
 std::function<bool()> Listed(ui::HeadlessUser& user, std::size_t count) {
-    return
-        [&user, count] { return user.Title() == kMainTitle && user.Items(kList).size() == count; };
+    return [&user, count] {
+        return user.Title() == kMainTitle && user.Items(kCardList).size() == count;
+    };
 }
 
 void ExpectProfileControls(const ui::HeadlessUser& user, bool bEnabled) {
@@ -68,8 +65,8 @@ TEST(CardsPageTest, StoredCardShowsFirstAndGoesWhenItNoLongerAnswers) {
     // The clock stands still: the first look is before the detection's timer.
     ui::HeadlessUser user(ui::HeadlessUser::Clock::Manual);
     user.Then([&] {
-            EXPECT_EQ(user.Items(kList), std::vector<std::string>{ItemText("COM3")});
-            EXPECT_EQ(user.Selection(kList), 0);
+            EXPECT_EQ(user.Items(kCardList), std::vector<std::string>{ItemText("COM3")});
+            EXPECT_EQ(user.Selection(kCardList), 0);
             EXPECT_TRUE(user.IsEnabled(kProperties));
         })
         .Wait(100)
@@ -88,9 +85,9 @@ TEST(CardsPageTest, ProfileControlsFollowTheSelectedCardsMinorVersion) {
     auto minor4 = root.Card("COM5", CardConfig("3.04.01", tasim::Region::NorthAmerica));
     ui::HeadlessUser user;
     user.WaitUntil(Listed(user, 2)).Then([&] {
-        EXPECT_EQ(user.Items(kList),
+        EXPECT_EQ(user.Items(kCardList),
                   (std::vector<std::string>{ItemText("COM2"), ItemText("COM5")}));
-        EXPECT_EQ(user.Selection(kList), 0);
+        EXPECT_EQ(user.Selection(kCardList), 0);
         EXPECT_TRUE(user.IsEnabled(kProperties));
         ExpectProfileControls(user, false);
     });
@@ -101,14 +98,14 @@ TEST(CardsPageTest, ProfileControlsFollowTheSelectedCardsMinorVersion) {
         bool bEnabled;
     };
     const Row rows[] = {
-        {"click minor 4", [](ui::HeadlessUser& u, int i) { u.ClickItem(kList, i); }, 1, true},
-        {"right click minor 3", [](ui::HeadlessUser& u, int i) { u.RightClickItem(kList, i); }, 0,
-         false},
+        {"click minor 4", [](ui::HeadlessUser& u, int i) { u.ClickItem(kCardList, i); }, 1, true},
+        {"right click minor 3", [](ui::HeadlessUser& u, int i) { u.RightClickItem(kCardList, i); },
+         0, false},
         {"right double click minor 4",
-         [](ui::HeadlessUser& u, int i) { u.RightDoubleClickItem(kList, i); }, 1, true},
+         [](ui::HeadlessUser& u, int i) { u.RightDoubleClickItem(kCardList, i); }, 1, true},
         {"click below the rows keeps the state",
-         [](ui::HeadlessUser& u, int i) { u.ClickItem(kList, i); }, -1, true},
-        {"click minor 3", [](ui::HeadlessUser& u, int i) { u.ClickItem(kList, i); }, 0, false},
+         [](ui::HeadlessUser& u, int i) { u.ClickItem(kCardList, i); }, -1, true},
+        {"click minor 3", [](ui::HeadlessUser& u, int i) { u.ClickItem(kCardList, i); }, 0, false},
     };
     for (const Row& row : rows) {
         row.act(user, row.item);
@@ -131,8 +128,8 @@ TEST(CardsPageTest, ProfileControlsFollowTheArrowKeys) {
     auto minor10 = root.Card("COM10", CardConfig("3.10.05", tasim::Region::NorthAmerica));
     ui::HeadlessUser user;
     user.WaitUntil(Listed(user, 3)).Then([&] {
-        EXPECT_EQ(user.FocusId(), kList);
-        EXPECT_EQ(user.Selection(kList), 0);
+        EXPECT_EQ(user.FocusId(), kCardList);
+        EXPECT_EQ(user.Selection(kCardList), 0);
         ExpectProfileControls(user, true);
     });
     struct Row {
@@ -151,7 +148,7 @@ TEST(CardsPageTest, ProfileControlsFollowTheArrowKeys) {
     for (const Row& row : rows) {
         user.Press(row.key).Then([&user, &row] {
             SCOPED_TRACE(row.what);
-            EXPECT_EQ(user.Selection(kList), row.selected);
+            EXPECT_EQ(user.Selection(kCardList), row.selected);
             ExpectProfileControls(user, row.bEnabled);
         });
     }
@@ -161,7 +158,7 @@ TEST(CardsPageTest, ProfileControlsFollowTheArrowKeys) {
             EXPECT_TRUE(Received(*minor4, "AT&V\r")) << "COM1's profiles";
         })
         .Click(ui::kIdCancel)
-        .Then([&] { EXPECT_EQ(user.FocusId(), kList); })
+        .Then([&] { EXPECT_EQ(user.FocusId(), kCardList); })
         .Press(ui::Key::Down)
         .PressAlt('o')
         .Then([&] { EXPECT_EQ(user.Title(), kMainTitle) << "no profiles below minor 4"; })
@@ -242,7 +239,7 @@ TEST(CardsPageTest, BusyWhileTheCutShortPageWaitsForTheCardListThenListed) {
         .Then([&] {
             EXPECT_TRUE(holder.SawBusy()) << "the page waited for the list without a busy mark";
             EXPECT_FALSE(user.IsBusy());
-            EXPECT_EQ(user.Items(kList),
+            EXPECT_EQ(user.Items(kCardList),
                       (std::vector<std::string>{ItemText("COM2"), ItemText("COM5")}));
         })
         .Click(ui::kIdCancel);
@@ -264,7 +261,7 @@ TEST(CardsPageTest, ProfilesSheetTitleFollowsTheCardsRegion) {
             EXPECT_FALSE(Received(*northAmerica, "AT&V\r"));
         })
         .Click(ui::kIdCancel)
-        .ClickItem(kList, 1)
+        .ClickItem(kCardList, 1)
         .Click(kProfileProperties)
         .Then([&] {
             EXPECT_EQ(user.Title(), "Profiles - North America");
@@ -273,7 +270,7 @@ TEST(CardsPageTest, ProfilesSheetTitleFollowsTheCardsRegion) {
         .Click(ui::kIdOk)
         .Then([&] {
             EXPECT_EQ(user.Title(), kMainTitle);
-            EXPECT_EQ(user.Selection(kList), 1) << "the list is not refilled";
+            EXPECT_EQ(user.Selection(kCardList), 1) << "the list is not refilled";
         })
         .Click(ui::kIdCancel);
     EXPECT_EQ(RunApplet(user), 0);
@@ -293,16 +290,16 @@ TEST(CardsPageTest, CardPropertiesOpensForTheSelectedCardAndTheListIsRebuilt) {
             EXPECT_EQ(user.Text(1001), "COM2");
         })
         .Click(ui::kIdOk)
-        .DoubleClickItem(kList, 1)
+        .DoubleClickItem(kCardList, 1)
         .Then([&] {
             EXPECT_EQ(user.Title(), "Card Properties") << "a double click opens the same sheet";
             EXPECT_EQ(user.Text(1001), "COM5");
         })
         .Click(ui::kIdCancel)
         .Then([&] {
-            EXPECT_EQ(user.Items(kList),
+            EXPECT_EQ(user.Items(kCardList),
                       (std::vector<std::string>{ItemText("COM2"), ItemText("COM5")}));
-            EXPECT_EQ(user.Selection(kList), 0) << "rebuilt, the first card selected again";
+            EXPECT_EQ(user.Selection(kCardList), 0) << "rebuilt, the first card selected again";
         })
         .Click(ui::kIdCancel);
     EXPECT_EQ(RunApplet(user), 0);
@@ -315,7 +312,7 @@ TEST_P(NoSelectionTest, WarnsAndOpensNothing) {
     auto card = root.Card("COM2");
     ui::HeadlessUser user;
     user.WaitUntil(Listed(user, 1))
-        .ClickItem(kList, -1)
+        .ClickItem(kCardList, -1)
         .Click(GetParam())
         .Answer(ui::kIdOk)
         .Then([&] {
@@ -364,7 +361,7 @@ TEST_P(DetectionCutShortTest, PageWaitsForTheScanWhenItGoesAway) {
         .Press(GetParam())
         .Then([&] {
             EXPECT_EQ(user.Title(), kMainTitle) << "closed at once";
-            EXPECT_TRUE(user.Items(kList).empty()) << "listed before the scan found anything";
+            EXPECT_TRUE(user.Items(kCardList).empty()) << "listed before the scan found anything";
             EXPECT_FALSE(Received(*first, "ATI8\r"));
             Release();
         })
@@ -391,7 +388,7 @@ TEST_P(DetectionCutShortTest, RefreshWaitsForTheScanThenDetectsAfresh) {
         .Click(kRefresh)
         .WaitUntil(Listed(user, 1))
         .Then([&] {
-            EXPECT_EQ(user.Items(kList), std::vector<std::string>{ItemText("COM2")});
+            EXPECT_EQ(user.Items(kCardList), std::vector<std::string>{ItemText("COM2")});
             // The first scan found the card, the second one checked that it is still there.
             EXPECT_EQ(probes(), 2);
         })

@@ -9,6 +9,7 @@
 
 #include "AppletRoot.h"
 #include "ConfigureIF.h"
+#include "ornaprop/CardsControls.h"
 #include "platform/help/HelpFile.h"
 #include "platform/ui/HeadlessUser.h"
 #include "platform/ui/HelpViewer.h"
@@ -49,7 +50,9 @@ TEST(ConfigureTest, MainSheetHoldsOnlyTheCardsPageWithoutApply) {
     CAppletRoot root;
     auto card = root.Card("COM2");
     ui::HeadlessUser user;
-    user.WaitUntil([&] { return user.Title() == kMainTitle && user.Items(1009).size() == 1; })
+    user.WaitUntil([&] {
+            return user.Title() == kMainTitle && user.Items(ornaprop::cards::kCardList).size() == 1;
+        })
         .Then([&] {
             EXPECT_EQ(user.Tabs(), std::vector<std::string>{"General"});
             EXPECT_FALSE(user.Has(ui::kIdApply));
@@ -62,12 +65,14 @@ TEST(ConfigureTest, MainSheetHoldsOnlyTheCardsPageWithoutApply) {
                 const char* text;
             };
             for (const Row& row : {
-                     Row{1008, ui::WindowKind::Icon, ""},
-                     Row{1009, ui::WindowKind::ListView, ""},
-                     Row{1004, ui::WindowKind::PushButton, "&Refresh"},
-                     Row{1003, ui::WindowKind::PushButton, "&Properties"},
-                     Row{1087, ui::WindowKind::GroupBox, "Profile Properties"},
-                     Row{1002, ui::WindowKind::PushButton, "Pr&ofile Properties"},
+                     Row{ornaprop::cards::kIcon, ui::WindowKind::Icon, ""},
+                     Row{ornaprop::cards::kCardList, ui::WindowKind::ListView, ""},
+                     Row{ornaprop::cards::kRefresh, ui::WindowKind::PushButton, "&Refresh"},
+                     Row{ornaprop::cards::kProperties, ui::WindowKind::PushButton, "&Properties"},
+                     Row{ornaprop::cards::kProfileGroup, ui::WindowKind::GroupBox,
+                         "Profile Properties"},
+                     Row{ornaprop::cards::kProfileProperties, ui::WindowKind::PushButton,
+                         "Pr&ofile Properties"},
                  }) {
                 SCOPED_TRACE(row.id);
                 ui::Window* control = user.Find(row.id);
@@ -75,9 +80,9 @@ TEST(ConfigureTest, MainSheetHoldsOnlyTheCardsPageWithoutApply) {
                 EXPECT_EQ(control->Kind(), row.kind);
                 EXPECT_EQ(control->Text(), row.text);
             }
-            EXPECT_EQ(user.Items(1009),
+            EXPECT_EQ(user.Items(ornaprop::cards::kCardList),
                       std::vector<std::string>{"Corvane Quilan ISDN T/A ( COM2 )"});
-            auto* list = dynamic_cast<ui::ListView*>(user.Find(1009));
+            auto* list = dynamic_cast<ui::ListView*>(user.Find(ornaprop::cards::kCardList));
             ASSERT_NE(list, nullptr);
             EXPECT_FALSE(list->HasHeader());
             ASSERT_EQ(list->Columns().size(), 1u);
@@ -164,10 +169,12 @@ TEST(HelpTest, FocusGoesBackToTheCardListAfterHelp) {
         ui::HelpViewer* viewer = ui::OpenHelpViewer();
         ASSERT_NE(viewer, nullptr);
         viewer->Close();
-        EXPECT_EQ(user.FocusId(), 1009);
+        EXPECT_EQ(user.FocusId(), ornaprop::cards::kCardList);
     };
-    user.WaitUntil([&] { return user.Title() == kMainTitle && user.Items(1009).size() == 1; })
-        .Then([&] { EXPECT_EQ(user.FocusId(), 1009); })
+    user.WaitUntil([&] {
+            return user.Title() == kMainTitle && user.Items(ornaprop::cards::kCardList).size() == 1;
+        })
+        .Then([&] { EXPECT_EQ(user.FocusId(), ornaprop::cards::kCardList); })
         .Press(ui::Key::F1)
         .Then(closeHelp)
         .Click(ui::kIdHelpButton)

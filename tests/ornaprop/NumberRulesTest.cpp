@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -298,6 +299,70 @@ INSTANTIATE_TEST_SUITE_P(Regions, DisabledAlternateTest,
                              return info.param == tasim::Region::NorthAmerica ? "NorthAmerica"
                                                                               : "International";
                          });
+
+struct MixedPairRow {
+    const char* name;
+    tasim::Region region;
+    const char* number2;                          // stored; equal to the 1st number: folded
+    std::function<void(ui::HeadlessUser&)> type;  // on the enabled alternate location
+};
+
+void PrintTo(const MixedPairRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class DisabledAlternatePairTest : public ProfileSheetTest,
+                                  public ::testing::WithParamInterface<MixedPairRow> {};
+
+// A value refused on a disabled alternate location keeps every text of that location as it was
+// stored: no field takes a new value beside an old one, which would give the card a number and
+// SPID (or two numbers) that the user never entered together.
+TEST_P(DisabledAlternatePairTest, KeepsEveryTextWhenOneBreaksTheRules) {
+    const MixedPairRow& row = GetParam();
+    StartCard(row.region);
+    _CARDPROFILES record = Stored();
+    _PROFILELOCATION& alternate = record.Profiles[kMultilinkProfile].Alternate;
+    alternate.SwitchType = 255;
+    std::strncpy(alternate.Number1, "6660100", 99);
+    std::strncpy(alternate.Number2, row.number2, 99);
+    std::strncpy(alternate.Spid1, "01234", 99);
+    std::strncpy(alternate.Spid2, "01234", 99);
+    alternate.NoSpid1 = 0;
+    alternate.NoSpid2 = 0;
+    Store(record);
+    OpenConfiguration(kMultilinkProfile).ChooseTab(kAlternateTab).Tick(kAltEnabled);
+    row.type(m_user);
+    m_user.Untick(kAltEnabled)
+        .Click(ui::kIdOk)
+        .Then([&] { EXPECT_TRUE(Messages().empty()); })
+        .Click(ui::kIdOk)
+        .Click(ui::kIdCancel);
+    RunApplet();
+    EXPECT_EQ(m_pCard->Register(kMultilinkProfile, "!C11"), "255");
+    EXPECT_EQ(m_pCard->Register(kMultilinkProfile, "!N11"), "6660100");
+    EXPECT_EQ(m_pCard->Register(kMultilinkProfile, "!N21"), row.number2);
+    if (row.region == tasim::Region::NorthAmerica) {
+        EXPECT_EQ(m_pCard->Register(kMultilinkProfile, "!C61"), "01234");
+        EXPECT_EQ(m_pCard->Register(kMultilinkProfile, "!C71"), "01234");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DisabledAlternatePairTest,
+    ::testing::Values(
+        // Folded: the 2nd number and SPID are copies of the 1st.
+        MixedPairRow{"RefusedNumberWithANewSpid", tasim::Region::NorthAmerica, "6660100",
+                     [](ui::HeadlessUser& u) { u.Type(kNumber1, "666-0100").Type(kSpid1, "99"); }},
+        MixedPairRow{"NewNumberWithARefusedSpid", tasim::Region::NorthAmerica, "6660100",
+                     [](ui::HeadlessUser& u) { u.Type(kNumber1, "6660199").Type(kSpid1, "9x"); }},
+        // A 2nd number of its own, kept by a disabled location.
+        MixedPairRow{
+            "RefusedFirstWithANewSecond", tasim::Region::International, "6660200",
+            [](ui::HeadlessUser& u) { u.Type(kNumber2, "6660300").Type(kNumber1, "666-0100"); }},
+        MixedPairRow{
+            "NewFirstWithARefusedSecond", tasim::Region::International, "6660200",
+            [](ui::HeadlessUser& u) { u.Type(kNumber1, "6660199").Type(kNumber2, "666+0300"); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace profiles

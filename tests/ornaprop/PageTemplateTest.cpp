@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PageRow{"ProfileList",
                               tasim::Region::NorthAmerica,
                               -1,
-                              {{1008, K::Icon, ""},
+                              {{kIcon, K::Icon, ""},
                                {kProfileList, K::ListView, ""},
                                {kConfigure, K::PushButton, "&Configure Profile "},
                                {kDefaultProfile, K::DropDownList, ""}}},

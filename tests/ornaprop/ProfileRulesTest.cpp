@@ -5,13 +5,14 @@
 #include <functional>
 #include <string>
 
-#include "ornaprop/ProfileRules.h"
+#include "profilerules/NumberRules.h"
+#include "profilerules/ProfileRules.h"
 #include "tests/quilanctl/SampleProfiles.h"
 
 namespace {
 
-using ornaprop::FirstBrokenRule;
-using ornaprop::ProfileRuleBreak;
+using profilerules::FirstBrokenRule;
+using profilerules::ProfileRuleBreak;
 
 constexpr char kBadNumber[] =
     "ERR0007 : Invalid ISDN Number configured. Please enter digits in the range 0 - 9, '#' or "
@@ -140,6 +141,40 @@ INSTANTIATE_TEST_SUITE_P(
                  0, "AutoSpidLocation", kNotOffered},
         RuleCase{"default_profile", true, [](_CARDPROFILES& p) { p.DefaultProfile = 3; }, -1,
                  "DefaultProfile", kNotOffered}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct TextsCase {
+    const char* name;
+    profilerules::LocationTexts texts;
+    bool bWithSpids;
+    bool bKept;
+};
+
+void PrintTo(const TextsCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LocationTexts : public ::testing::TestWithParam<TextsCase> {};
+
+// A page stores a location's texts only together: one broken value keeps all of them.
+TEST_P(LocationTexts, KeepTheRulesOnlyAllTogether) {
+    EXPECT_EQ(profilerules::KeepTheRules(GetParam().texts, GetParam().bWithSpids),
+              GetParam().bKept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LocationTexts,
+    ::testing::Values(
+        TextsCase{"all_kept", {"555 0100", "0123", "555*0200#", ""}, true, true},
+        TextsCase{"bad_first_number", {"555-0100", "0123", "5550200", ""}, true, false},
+        TextsCase{"bad_second_number", {"5550100", "", "555+0200", ""}, true, false},
+        TextsCase{"bad_first_spid", {"5550100", "01x", "5550100", ""}, true, false},
+        TextsCase{"second_spid_too_long", {"", "", "", std::string(21, '1')}, true, false},
+        TextsCase{"twenty_digits_beyond_the_field",
+                  {std::string(20, '1') + std::string(80, ' '), "", "", ""},
+                  false,
+                  false},
+        TextsCase{"spids_not_edited", {"5550100", "not read", "5550100", "x"}, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "ornaprop/PageControls.h"
 #include "platform/registry/Key.h"
 
 namespace profiles {
@@ -79,6 +80,8 @@ void ProfileSheetTest::RunApplet() {
     EXPECT_EQ(configure.TerminateCfg(), 0);
     EXPECT_TRUE(m_user.ScriptDone());
     EXPECT_EQ(m_user.Problems(), std::vector<std::string>{});
+    // Every control a page addressed is in its template.
+    EXPECT_EQ(ornaprop::MissingControls(), std::vector<std::string>{});
 }
 
 std::string ProfileSheetTest::ReadHive() const {

@@ -13,48 +13,22 @@
 #include "AppletRoot.h"
 #include "CardProfiles.h"
 #include "ConfigureIF.h"
+#include "ornaprop/AdvancedControls.h"
+#include "ornaprop/CardsControls.h"
+#include "ornaprop/LocationControls.h"
+#include "ornaprop/ProfileListControls.h"
 #include "platform/ui/HeadlessUser.h"
 #include "platform/ui/Window.h"
 #include "tools/tasim/Adapter.h"
 
 namespace profiles {
 
-// The cards page.
-inline constexpr int kCardList = 1009;
-inline constexpr int kProfileProperties = 1002;
-// The profile list page.
-inline constexpr int kProfileList = 1070;
-inline constexpr int kConfigure = 1003;
-inline constexpr int kDefaultProfile = 1072;
-// The location pages.
-inline constexpr int kAltEnabled = 1082;
-inline constexpr int kPrimaryText = 1084;
-inline constexpr int kSwitchLabel = 1083;
-inline constexpr int kSwitchType = 1045;
-inline constexpr int kProtocolLabel = 1080;
-inline constexpr int kProtocol = 1048;
-inline constexpr int kFirstGroup = 1074;
-inline constexpr int kNumber1Label = 1078;
-inline constexpr int kNumber1 = 1056;
-inline constexpr int kSpid1Box = 1101;
-inline constexpr int kSpid1 = 1073;
-inline constexpr int kSecondGroup = 1075;
-inline constexpr int kSecondNumber = 1098;
-inline constexpr int kNumber2Label = 1076;
-inline constexpr int kNumber2 = 1061;
-inline constexpr int kSpid2Box = 1102;
-inline constexpr int kSpid2 = 1016;
-// The advanced page.
-inline constexpr int kBacp = 1104;
-inline constexpr int kInitialInterval = 1001;
-inline constexpr int kInitialSpin = 1107;
-inline constexpr int kBillingInterval = 1109;
-inline constexpr int kBillingSpin = 1108;
-inline constexpr int kDovGroup = 1100;
-inline constexpr int kDov = 1099;
-inline constexpr int kAutoSpidGroup = 1105;
-inline constexpr int kAutoSpidText = 1106;
-inline constexpr int kAutoSpidLocation = 1103;
+// The profile pages' controls, as their templates name them.
+using ornaprop::cards::kCardList;
+using ornaprop::cards::kProfileProperties;
+using namespace ornaprop::profilelist;
+using namespace ornaprop::location;
+using namespace ornaprop::advanced;
 
 // Tabs of the configuration sheet.
 inline constexpr int kPrimaryTab = 0;

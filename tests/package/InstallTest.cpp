@@ -33,8 +33,8 @@ TEST_F(InstallTest, PlacesEveryFileInItsFhsPlace) {
     for (const char* library :
          {"libplatform_sys.so", "libplatform_serial.so", "libplatform_registry.so",
           "libplatform_help.so", "libplatform_ui.so", "libplatform_tui.so", "libplatform_cpl.so",
-          "libornaslot.so", "libornakeep.so", "libornaload.so", "libornaprop.so", "ornapanel.cpl",
-          "create-registry"}) {
+          "libprofilerules.so", "libornaslot.so", "libornakeep.so", "libornaload.so",
+          "libornaprop.so", "ornapanel.cpl", "create-registry"}) {
         EXPECT_TRUE(fs::is_regular_file(m_scratch / kLibDir / library)) << library;
     }
     EXPECT_EQ(ReadFile(Root() / "registry.reg"), kInstalledRegistry);

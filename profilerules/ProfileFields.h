@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace ornaprop {
+namespace profilerules {
 
 inline constexpr std::size_t kFieldSize = 100;
 
@@ -26,4 +26,4 @@ inline bool SetField(char (&field)[kFieldSize], std::string_view text) {
     return true;
 }
 
-}  // namespace ornaprop
+}  // namespace profilerules

@@ -16,7 +16,7 @@
 #include "CardProfiles.h"
 #include "platform/sys/Export.h"
 
-namespace ornaprop {
+namespace profilerules {
 
 struct ProfileRuleBreak {
     int profile = -1;   // the stored profile 0 to 2; -1 for the record's own fields
@@ -27,4 +27,4 @@ struct ProfileRuleBreak {
 // The first rule the record breaks, or nothing when the pages would save it as it is.
 QUILAN_EXPORT std::optional<ProfileRuleBreak> FirstBrokenRule(const _CARDPROFILES& profiles);
 
-}  // namespace ornaprop
+}  // namespace profilerules
