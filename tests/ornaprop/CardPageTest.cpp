@@ -374,12 +374,12 @@ TEST_P(StandardNameTest, ThatNamesNoRegularFileIsRefusedLikeAMissingFile) {
     auto card = root.Card("COM2");
     ui::HeadlessUser user;
     RunCardPage(user, [&] {
-        user.Choose(kRegion, kInternational)
+        user.Choose(kRegionList, kInternational)
             .Answer(ui::kIdYes)
             .Answer(ui::kIdOk)
             .Answer(ui::kIdOk)
             .Answer(ui::kIdOk)
-            .Then([&] { EXPECT_EQ(user.Selection(kRegion), kNorthAmerica); })
+            .Then([&] { EXPECT_EQ(user.Selection(kRegionList), kNorthAmerica); })
             .Click(ui::kIdCancel)
             .Click(ui::kIdCancel);
     });
@@ -406,7 +406,7 @@ TEST(CardPageTest, StandardFileCutShortDuringTheDownloadIsNoSuccess) {
     auto card = root.Card("COM2", config);
     ui::HeadlessUser user;
     RunCardPage(user, [&] {
-        user.Choose(kRegion, kInternational)
+        user.Choose(kRegionList, kInternational)
             .Answer(ui::kIdYes)
             .WaitUntil([&user] {
                 auto* bar = dynamic_cast<ui::ProgressBar*>(user.Find(kProgressBar));
@@ -415,7 +415,7 @@ TEST(CardPageTest, StandardFileCutShortDuringTheDownloadIsNoSuccess) {
             .Then([&file] { std::filesystem::resize_file(file, 0); })
             .Answer(ui::kIdOk)  // ERR0013
             .Then([&] {
-                EXPECT_EQ(user.Selection(kRegion), kNorthAmerica);
+                EXPECT_EQ(user.Selection(kRegionList), kNorthAmerica);
                 EXPECT_EQ(user.Text(kVersion), "3.10.05");
             })
             .Click(ui::kIdCancel)
