@@ -2,8 +2,8 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
-#include "CardList.h"
 #include "quilanctl/CardAccess.h"
+#include "quilanctl/CardDetection.h"
 #include "quilanctl/Commands.h"
 #include "quilanctl/Failure.h"
 
@@ -11,7 +11,6 @@ namespace quilanctl {
 
 namespace {
 
-constexpr int kSlots = 10;
 constexpr char kCardName[] = "Quilan ISDN T/A";
 
 // The card list keeps the version's numbers and build, not its text.
@@ -21,14 +20,6 @@ std::string VersionText(const _SoftwareVer& version) {
         text += std::string(".") + version.szBuild;
     }
     return text;
-}
-
-// The detection pass of the cards page: removed cards first, then new ones.
-void Detect(CCardList& list) {
-    for (int slot = list.FindRemovedCard(0); slot != -1; slot = list.FindRemovedCard(slot + 1)) {
-    }
-    for (int slot = list.FindInsertedCard(0); slot != -1; slot = list.FindInsertedCard(slot + 1)) {
-    }
 }
 
 void PrintTable(const _CardInfo* cards, int count) {
@@ -61,17 +52,14 @@ int RunList(const Arguments& arguments) {
     if (!arguments.empty() && !bJson) {
         return UsageError("list: the only option is --json");
     }
-    CCardList list;
-    Detect(list);
-    _CardInfo cards[kSlots] = {};
-    int count = kSlots;
-    if (list.GetCardInfoList(cards, count) != 0) {
-        return Report({kCardError, "the card list cannot be read"});
+    std::vector<_CardInfo> cards;
+    if (Outcome failed = DetectCards(cards)) {
+        return Report(*failed);
     }
     if (bJson) {
-        PrintJson(cards, count);
+        PrintJson(cards.data(), static_cast<int>(cards.size()));
     } else {
-        PrintTable(cards, count);
+        PrintTable(cards.data(), static_cast<int>(cards.size()));
     }
     return kSuccess;
 }
