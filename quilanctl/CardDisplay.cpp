@@ -21,7 +21,7 @@ std::size_t Columns() {
 }  // namespace
 
 CCardDisplay::CCardDisplay(std::vector<std::string> ports, bool bTerminal)
-    : m_Ports(std::move(ports)), m_Texts(m_Ports.size()), m_bTerminal(bTerminal) {}
+    : m_Ports(std::move(ports)), m_Texts(m_Ports.size(), "starting"), m_bTerminal(bTerminal) {}
 
 std::string CCardDisplay::Line(std::size_t card) const {
     std::string line = m_Ports[card] + ":";
