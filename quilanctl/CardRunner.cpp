@@ -27,16 +27,21 @@ class CSignalWatch {
         sigaddset(&m_Signals, SIGTERM);
         pthread_sigmask(SIG_BLOCK, &m_Signals, &m_Previous);
         m_nDescriptor = signalfd(-1, &m_Signals, SFD_NONBLOCK | SFD_CLOEXEC);
+        if (m_nDescriptor < 0) {
+            // Without the descriptor the signals keep their usual effect.
+            pthread_sigmask(SIG_SETMASK, &m_Previous, nullptr);
+        }
     }
     ~CSignalWatch() {
         // Signals that came after the first are consumed here rather than ending the process
         // once they are let through again.
+        if (m_nDescriptor < 0) {
+            return;
+        }
         signalfd_siginfo info;
-        while (m_nDescriptor >= 0 && read(m_nDescriptor, &info, sizeof info) == sizeof info) {
+        while (read(m_nDescriptor, &info, sizeof info) == sizeof info) {
         }
-        if (m_nDescriptor >= 0) {
-            close(m_nDescriptor);
-        }
+        close(m_nDescriptor);
         pthread_sigmask(SIG_SETMASK, &m_Previous, nullptr);
     }
     CSignalWatch(const CSignalWatch&) = delete;
@@ -111,7 +116,8 @@ std::vector<CardResult> CCardRunner::Run() {
     };
     while (ended < count) {
         pollfd watched[2] = {{wake, POLLIN, 0}, {signals.Descriptor(), POLLIN, 0}};
-        poll(watched, signals.Descriptor() >= 0 ? 2 : 1, -1);
+        // Without the wake-up descriptor the loop looks again every 100 ms.
+        poll(watched, signals.Descriptor() >= 0 ? 2 : 1, wake >= 0 ? -1 : 100);
         std::uint64_t wakes;
         [[maybe_unused]] ssize_t got = read(wake, &wakes, sizeof wakes);
         if (signals.Descriptor() >= 0 && signals.Take() && !m_bInterrupted) {
