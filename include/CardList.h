@@ -27,6 +27,11 @@ class QUILAN_EXPORT CCardList {
     int FindInsertedCard(int start);
     // The next slot from `start` on whose card no longer answers (and is now reset), or -1.
     int FindRemovedCard(int start);
+    // A full detection pass with every port probed at once, each on a thread of its own: the
+    // list ends as the removed-cards scan and then the inserted-cards scan, each from slot 0,
+    // would leave it. The lock is taken only to read the slots and to store the results, not
+    // while ports are probed. 0, or 2007 when the lock cannot be taken.
+    std::int32_t DetectCardsSideBySide();
 
     // The port name of slot 0 to 9 inside the shared list (it never changes), or null.
     const char* GetCardName(int slot);

@@ -2,9 +2,8 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
-#include "CardList.h"
-#include "platform/sys/StateDirectory.h"
 #include "quilanctl/CardAccess.h"
+#include "quilanctl/CardDetection.h"
 #include "quilanctl/Commands.h"
 #include "quilanctl/Failure.h"
 
@@ -12,7 +11,6 @@ namespace quilanctl {
 
 namespace {
 
-constexpr int kSlots = 10;
 constexpr char kCardName[] = "Quilan ISDN T/A";
 
 // The card list keeps the version's numbers and build, not its text.
@@ -22,14 +20,6 @@ std::string VersionText(const _SoftwareVer& version) {
         text += std::string(".") + version.szBuild;
     }
     return text;
-}
-
-// The detection pass of the cards page: removed cards first, then new ones.
-void Detect(CCardList& list) {
-    for (int slot = list.FindRemovedCard(0); slot != -1; slot = list.FindRemovedCard(slot + 1)) {
-    }
-    for (int slot = list.FindInsertedCard(0); slot != -1; slot = list.FindInsertedCard(slot + 1)) {
-    }
 }
 
 void PrintTable(const _CardInfo* cards, int count) {
@@ -62,19 +52,14 @@ int RunList(const Arguments& arguments) {
     if (!arguments.empty() && !bJson) {
         return UsageError("list: the only option is --json");
     }
-    CCardList list;
-    Detect(list);
-    _CardInfo cards[kSlots] = {};
-    int count = kSlots;
-    if (list.GetCardInfoList(cards, count) != 0) {
-        // A refused state file or directory says what is wrong and what to do.
-        std::string refusal = sys::LastStateRefusal();
-        return Report({kCardError, refusal.empty() ? "the card list cannot be read" : refusal});
+    std::vector<_CardInfo> cards;
+    if (Outcome failed = DetectCards(cards)) {
+        return Report(*failed);
     }
     if (bJson) {
-        PrintJson(cards, count);
+        PrintJson(cards.data(), static_cast<int>(cards.size()));
     } else {
-        PrintTable(cards, count);
+        PrintTable(cards.data(), static_cast<int>(cards.size()));
     }
     return kSuccess;
 }

@@ -2,8 +2,11 @@
 
 #include "profilerules/ProfileRules.h"
 #include "quilanctl/CardAccess.h"
+#include "quilanctl/CardDetection.h"
+#include "quilanctl/CardRunner.h"
 #include "quilanctl/Commands.h"
 #include "quilanctl/ProfileJson.h"
+#include "quilanctl/ProfilesSetCard.h"
 #include "quilanctl/TextFile.h"
 
 namespace quilanctl {
@@ -20,21 +23,6 @@ Outcome ReadFromCard(const std::string& port, _CARDPROFILES& profiles) {
         return failed;
     }
     return ReadCardProfiles(port, profiles);
-}
-
-Outcome WriteToCard(const std::string& port, const _CARDPROFILES& profiles,
-                    const std::string& source) {
-    CardFirmware firmware;
-    if (Outcome failed = ProbeCard(port, firmware)) {
-        return failed;
-    }
-    if (Outcome failed = CheckHasProfiles(port, firmware)) {
-        return failed;
-    }
-    if (Outcome failed = CheckSameRegion(port, firmware, profiles, source)) {
-        return failed;
-    }
-    return WriteCardProfiles(port, profiles);
 }
 
 // Where and what, as a fault of the file's form is told.
@@ -72,14 +60,24 @@ int RunProfilesGet(const Arguments& arguments) {
 }
 
 int RunProfilesSet(const Arguments& arguments) {
-    std::string port;
-    if (arguments.size() != 2) {
-        return UsageError("profiles set: expected COMn FILE");
+    bool bCheck = false;
+    bool bJson = false;
+    Arguments positional;
+    for (const std::string& argument : arguments) {
+        if (argument == "--check") {
+            bCheck = true;
+        } else if (argument == "--json") {
+            bJson = true;
+        } else if (argument.starts_with("-")) {
+            return UsageError("profiles set: unknown option " + argument);
+        } else {
+            positional.push_back(argument);
+        }
     }
-    if (!PortArgument(arguments[0], port)) {
-        return UsageError(arguments[0] + ": not a port name (COM1 ... COM10)");
+    if (positional.size() != 2) {
+        return UsageError("profiles set: expected [--check] [--json] PORTS FILE");
     }
-    const std::string& file = arguments[1];
+    const std::string& file = positional[1];
     std::string text;
     if (Outcome failed = ReadTextFile(file, text)) {
         return Report(*failed);
@@ -92,10 +90,18 @@ int RunProfilesSet(const Arguments& arguments) {
             profilerules::FirstBrokenRule(profiles)) {
         return Report({kRefused, file + ": " + RuleBreakText(*broken)});
     }
-    if (Outcome failed = WriteToCard(port, profiles, file)) {
-        return Report(*failed);
+    std::vector<std::string> ports;
+    if (Outcome failed = SelectPorts(positional[0], ports)) {
+        return failed->code == kUsage ? UsageError(failed->message) : Report(*failed);
     }
-    return kSuccess;
+    CCardRunner runner(
+        ports,
+        [&](const std::string& port) {
+            return std::make_unique<CProfilesSetCard>(port, profiles, file, bCheck);
+        },
+        ports.size() > 1);
+    std::vector<CardResult> results = runner.Run();
+    return PrintResults(results, bJson, runner.Interrupted());
 }
 
 }  // namespace quilanctl

@@ -9,9 +9,11 @@ namespace quilanctl {
 void PrintUsage(std::ostream& out) {
     out << "usage: quilanctl list [--json]\n"
            "       quilanctl profiles get COMn [-o FILE]\n"
-           "       quilanctl profiles set COMn FILE\n"
+           "       quilanctl profiles set [--check] [--json] PORTS FILE\n"
            "       quilanctl firmware COMn FILE.ELM [--keep-profiles] [--yes]\n"
-           "       quilanctl ports [COMn=DEVICE | COMn= ...]\n";
+           "       quilanctl firmware --check [--json] PORTS FILE.ELM\n"
+           "       quilanctl ports [COMn=DEVICE | COMn= ...]\n"
+           "PORTS: COMn, several separated by commas (COM1,COM3), or all\n";
 }
 
 int UsageError(const std::string& problem) {

@@ -2,13 +2,16 @@
 //
 //   quilanctl list [--json]
 //   quilanctl profiles get COMn [-o FILE]
-//   quilanctl profiles set COMn FILE
+//   quilanctl profiles set [--check] [--json] PORTS FILE
 //   quilanctl firmware COMn FILE.ELM [--keep-profiles] [--yes]
+//   quilanctl firmware --check [--json] PORTS FILE.ELM
 //   quilanctl ports [COMn=DEVICE | COMn= ...]
+#include <algorithm>
 #include <iostream>
 
 #include "quilanctl/Commands.h"
 #include "quilanctl/ExitCode.h"
+#include "quilanctl/FirmwareCheckCard.h"
 
 int main(int argc, char** argv) {
     using namespace quilanctl;
@@ -34,6 +37,9 @@ int main(int argc, char** argv) {
             return RunProfilesSet(after);
         }
         return UsageError("profiles: expected get or set");
+    }
+    if (command == "firmware" && std::find(rest.begin(), rest.end(), "--check") != rest.end()) {
+        return RunFirmwareCheck(rest);
     }
     if (command == "firmware") {
         return RunFirmware(rest);

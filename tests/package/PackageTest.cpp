@@ -85,6 +85,14 @@ TEST_F(PackageTest, InstallsUpgradesRemovesAndPurgesInAScratchRoot) {
         ShellRun toolsDepends = Shell("dpkg-deb -f " + Quoted(tools) + " Depends");
         EXPECT_NE(toolsDepends.output.find("quilan (= 1.0)"), std::string::npos)
             << toolsDepends.output;
+        fs::path ansible = packages / ("quilan-ansible_" + std::string(kVersion) + "_all.deb");
+        ShellRun ansibleContents = Shell("dpkg-deb -c " + Quoted(ansible));
+        EXPECT_NE(ansibleContents.output.find("./usr/share/ansible/collections/"
+                                              "ansible_collections/quilan/isdn/plugins/modules/"
+                                              "profiles.py"),
+                  std::string::npos)
+            << ansibleContents.output;
+        EXPECT_EQ(ansibleContents.output.find("__pycache__"), std::string::npos);
     }
 
     fs::create_directories(Admin() / "info");

@@ -1,0 +1,118 @@
+// Figures of quilanctl on several cards at once: for 1, 4 and 10 emulated adapters moving bytes
+// at the line rate, the time of `list` (a detection pass over all ten ports) and of
+// `profiles set` on every card (each card holds other profiles, so that each is written), and
+// each time's ratio to one adapter. Goals: a list of ten within 2.5 s; profiles set on ten
+// within 1.3 times one.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "quilanctl/ProfileJson.h"
+#include "tests/quilanctl/SampleProfiles.h"
+#include "tools/tasim/Adapter.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// quilanctl with these arguments under `root`, its output dropped; seconds taken, or -1 when
+// it failed.
+double Timed(const fs::path& root, const std::vector<std::string>& arguments) {
+    std::vector<std::string> strings = {QUILANCTL_PROGRAM};
+    strings.insert(strings.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> environment = {"QUILAN_ROOT=" + root.string(), "QUILAN_TIME_SCALE=1",
+                                            "QUILAN_FRONTEND=headless"};
+    for (char** variable = environ; *variable; ++variable) {
+        if (!std::string(*variable).starts_with("QUILAN_")) {
+            environment.emplace_back(*variable);
+        }
+    }
+    auto pointers = [](std::vector<std::string>& texts) {
+        std::vector<char*> list;
+        for (std::string& text : texts) {
+            list.push_back(text.data());
+        }
+        list.push_back(nullptr);
+        return list;
+    };
+    std::vector<char*> argv = pointers(strings);
+    std::vector<char*> envp = pointers(environment);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    Clock::time_point start = Clock::now();
+    pid_t pid = 0;
+    int status = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
+        waitpid(pid, &status, 0);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+}
+
+struct Figures {
+    int cards;
+    double list;
+    double set;
+};
+
+Figures Measure(int count) {
+    char pattern[] = "/tmp/bench-quilanctl-XXXXXX";
+    fs::path root = mkdtemp(pattern);
+    fs::create_directories(root / "ports");
+    _CARDPROFILES other = SampleProfiles(true);
+    other.DefaultProfile = 0;
+    std::vector<std::unique_ptr<tasim::Adapter>> cards;
+    std::string ports;
+    for (int n = 1; n <= count; ++n) {
+        tasim::Config config;
+        config.faults.pace = true;
+        cards.push_back(std::make_unique<tasim::Adapter>(config));
+        std::string port = "COM" + std::to_string(n);
+        cards.back()->Start(root, port);
+        cards.back()->SetCardProfiles(other);
+        ports += (ports.empty() ? "" : ",") + port;
+    }
+    fs::path file = root / "office.json";
+    std::ofstream(file) << quilanctl::ProfilesToJson(SampleProfiles(true)).dump(4);
+    Figures figures{count, Timed(root, {"list"}), Timed(root, {"profiles", "set", ports, file})};
+    cards.clear();
+    fs::remove_all(root);
+    return figures;
+}
+
+}  // namespace
+
+int main() {
+    std::vector<Figures> rows;
+    for (int count : {1, 4, 10}) {
+        rows.push_back(Measure(count));
+    }
+    std::printf("quilanctl on emulated adapters paced at 115200 bit/s (seconds; ratio to one)\n");
+    std::printf("%-6s %-8s %-7s %-14s %s\n", "cards", "list", "ratio", "profiles set", "ratio");
+    for (const Figures& row : rows) {
+        std::printf("%-6d %-8.2f %-7.2f %-14.2f %.2f\n", row.cards, row.list,
+                    row.list / rows[0].list, row.set, row.set / rows[0].set);
+    }
+    const Figures& ten = rows.back();
+    std::printf("goal: list of 10 within 2.5 s: %s\n",
+                ten.list >= 0 && ten.list <= 2.5 ? "met" : "NOT met");
+    std::printf("goal: profiles set on 10 within 1.3 x one: %s\n",
+                ten.set >= 0 && ten.set <= 1.3 * rows[0].set ? "met" : "NOT met");
+    return 0;
+}
