@@ -9,6 +9,7 @@
 #include "TuiTestKit.h"
 #include "platform/tui/Glyph.h"
 #include "platform/tui/Theme.h"
+#include "platform/ui/DropDownList.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/ProgressBar.h"
@@ -32,6 +33,7 @@ struct SmallDialogPainted {
     SmallDialogPainted() {
         dialog.Item(ui::kIdCancel)->Enable(false);
         dialog.ItemAs<ui::ProgressBar>(kProgressId)->SetPos(50);
+        dialog.ItemAs<ui::DropDownList>(kDropId)->SetCurSel(0);
         dialog.Item(ui::kIdOk)->SetFocus();
         Paint(painted, {&dialog});
         frame = tui::Painter::FrameOf(dialog, 80, 24);
@@ -48,7 +50,7 @@ TEST(Look, RolesOfTheParts) {
     EXPECT_EQ(CellOf(painted, "< OK").role, Role::Focus);
     EXPECT_EQ(CellOf(painted, "Cancel").role, Role::Disabled);
     EXPECT_EQ(CellOf(painted, "Tick").role, Role::Window);
-    EXPECT_EQ(CellOf(painted, "[X]").role, Role::Window);
+    EXPECT_EQ(CellOf(painted, "[ ] Tick").role, Role::Window);
     ui::CellRect bar = painted.Find("[#####");
     EXPECT_EQ(painted.screen.At(bar.column + 1, bar.row).role, Role::Progress);
     EXPECT_EQ(CellOf(painted, "50%").role, Role::ProgressText);
@@ -106,7 +108,7 @@ TEST(Look, WindowBehindAModalOneIsBehindAndInItsShadow) {
     ui::CellRect lower = tui::Painter::FrameOf(below, 80, 24);
     ui::CellRect upper = tui::Painter::FrameOf(above, 80, 24);
     EXPECT_EQ(painted.screen.At(lower.column, lower.row).role, Role::Behind);
-    EXPECT_EQ(CellOf(painted, "Small").role, Role::Behind);
+    EXPECT_EQ(CellOf(painted, "Sm").role, Role::Behind);
     EXPECT_EQ(CellOf(painted, "List").role, Role::Title);
     EXPECT_EQ(CellOf(painted, "Office").role, Role::Selection);
     // The upper window's shadow falls on the lower one.
