@@ -101,8 +101,6 @@ TEST_F(PackageTest, InstallsUpgradesRemovesAndPurgesInAScratchRoot) {
         if (Shell("command -v lintian").status != 0) {
             std::cout << "lintian is not installed: the packages are not checked with it\n";
         } else {
-            // Overrides installed with the packages hide what is left on purpose, each with
-            // its reason.
             ShellRun lint = Shell("lintian --fail-on error,warning --tag-display-limit 0 " +
                                   Quoted(quilan) + " " + Quoted(tools));
             EXPECT_EQ(lint.status, 0) << lint.output;
