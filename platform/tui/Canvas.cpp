@@ -31,15 +31,19 @@ std::string LabelText(std::string_view text) {
 
 Canvas::Canvas(ScreenBuffer& buffer)
     : Canvas(buffer, {0, 0, buffer.Columns(), buffer.Rows()},
-             {0, 0, buffer.Columns(), buffer.Rows()}) {}
+             {0, 0, buffer.Columns(), buffer.Rows()}, Role::Window) {}
 
-Canvas::Canvas(ScreenBuffer& buffer, const ui::CellRect& area, const ui::CellRect& clip)
-    : m_pBuffer(&buffer), m_area(area), m_clip(clip) {}
+Canvas::Canvas(ScreenBuffer& buffer, const ui::CellRect& area, const ui::CellRect& clip, Role role)
+    : m_pBuffer(&buffer), m_area(area), m_clip(clip), m_role(role) {}
 
 Canvas Canvas::Sub(const ui::CellRect& area) const {
     ui::CellRect screen{m_area.column + area.column, m_area.row + area.row, area.columns,
                         area.rows};
-    return Canvas(*m_pBuffer, screen, Intersect(m_clip, screen));
+    return Canvas(*m_pBuffer, screen, Intersect(m_clip, screen), m_role);
+}
+
+Canvas Canvas::WithRole(Role role) const {
+    return Canvas(*m_pBuffer, m_area, m_clip, role);
 }
 
 ui::CellRect Canvas::ToScreen(const ui::CellRect& area) const {
@@ -51,7 +55,7 @@ void Canvas::Put(int column, int row, char ch, std::uint8_t attributes) {
     int x = m_area.column + column;
     int y = m_area.row + row;
     if (ContainsCell(m_clip, x, y) && m_pBuffer->Contains(x, y)) {
-        m_pBuffer->At(x, y) = {ch, attributes};
+        m_pBuffer->At(x, y) = {ch, attributes, m_role};
     }
 }
 
@@ -96,7 +100,9 @@ void Canvas::Mark(const ui::CellRect& area, std::uint8_t attributes) {
     for (int row = screen.row; row < screen.row + screen.rows; ++row) {
         for (int column = screen.column; column < screen.column + screen.columns; ++column) {
             if (m_pBuffer->Contains(column, row)) {
-                m_pBuffer->At(column, row).attr |= attributes;
+                Cell& cell = m_pBuffer->At(column, row);
+                cell.attr |= attributes;
+                cell.role = m_role;
             }
         }
     }

@@ -12,6 +12,8 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "platform/tui/Glyph.h"
+
 namespace tui {
 
 namespace {
@@ -99,8 +101,8 @@ void RemoveHandlers() {
     sigaction(SIGHUP, &g_previousHangUp, nullptr);
 }
 
-chtype Attributes(std::uint8_t a) {
-    chtype result = 0;
+attr_t Attributes(std::uint8_t a) {
+    attr_t result = 0;
     if (a & attr::kBold) {
         result |= A_BOLD;
     }
@@ -125,12 +127,25 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Open() {
     if (g_resizePipe[0] < 0 && pipe2(g_resizePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         return nullptr;
     }
+    // The wide library reads the character set from the locale when the terminal is opened.
+    bool bUtf8 = TakeUserCharacterSet();
     InstallHandlers();
     if (newterm(nullptr, stdout, stdin) == nullptr) {
         RemoveHandlers();
         return nullptr;
     }
     g_bActive = true;
+    Theme theme =
+        Theme::ForTerminal(has_colors() ? tigetnum("colors") : 0, std::getenv("NO_COLOR"));
+    if (theme.HasColour() && start_color() == OK) {
+        use_default_colors();
+        for (int pair = 1; pair <= kRoleCount; ++pair) {
+            Theme::Pair colours = theme.ColoursOfPair(pair);
+            init_pair(static_cast<short>(pair), colours.foreground, colours.background);
+        }
+    } else {
+        theme = Theme();
+    }
     cbreak();  // Ctrl-C still interrupts, and its handler restores the terminal
     noecho();
     nonl();
@@ -145,7 +160,7 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Open() {
     }
     mousemask(BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED | BUTTON3_CLICKED | BUTTON3_DOUBLE_CLICKED,
               nullptr);
-    return std::unique_ptr<CursesTerminal>(new CursesTerminal);
+    return std::unique_ptr<CursesTerminal>(new CursesTerminal(theme, bUtf8));
 }
 
 CursesTerminal::~CursesTerminal() {
@@ -161,17 +176,35 @@ int CursesTerminal::Rows() const {
 }
 
 void CursesTerminal::Write(int column, int row, const Cell* cells, int count) {
-    move(row, column);
     for (int i = 0; i < count; ++i) {
-        const Cell& cell = cells[i];
-        chtype ch =
-            (cell.attr & attr::kLine) ? NCURSES_ACS(cell.ch) : static_cast<unsigned char>(cell.ch);
-        // The last cell of the screen scrolls when written with addch; insert it instead.
-        if (row == LINES - 1 && column + i == COLS - 1) {
-            mvinsch(row, column + i, ch | Attributes(cell.attr));
+        WriteCell(column + i, row, cells[i]);
+    }
+}
+
+void CursesTerminal::WriteCell(int column, int row, const Cell& cell) {
+    CellLook look = m_theme.Look(cell);
+    Glyph glyph = GlyphOf(cell, m_bUtf8);
+    attr_t attributes = Attributes(look.attr);
+    // The last cell of the screen scrolls when added; it is inserted instead.
+    bool bLast = row == LINES - 1 && column == COLS - 1;
+    if (glyph.kind == Glyph::Kind::Line) {
+        chtype ch = NCURSES_ACS(glyph.byte) | attributes | COLOR_PAIR(look.pair);
+        if (bLast) {
+            mvinsch(row, column, ch);
         } else {
-            addch(ch | Attributes(cell.attr));
+            mvaddch(row, column, ch);
         }
+        return;
+    }
+    wchar_t text[2] = {glyph.kind == Glyph::Kind::Code ? static_cast<wchar_t>(glyph.code)
+                                                       : static_cast<wchar_t>(glyph.byte),
+                       L'\0'};
+    cchar_t ch;
+    setcchar(&ch, text, attributes, static_cast<short>(look.pair), nullptr);
+    if (bLast) {
+        mvins_wch(row, column, &ch);
+    } else {
+        mvadd_wch(row, column, &ch);
     }
 }
 

@@ -5,11 +5,15 @@
 // gives the terminal back. The terminal is given back on every other way out as well: at exit,
 // and on SIGINT, SIGTERM, SIGHUP, SIGABRT and SIGSEGV, whose handlers restore the terminal and
 // then let the signal do what it did before. One object at a time per process; its thread only.
+//
+// It takes the character set from the user's locale (LC_CTYPE only, so that numbers are still
+// read and written the C way) and the colours from the terminal's description and NO_COLOR.
 #pragma once
 
 #include <memory>
 
 #include "platform/tui/Terminal.h"
+#include "platform/tui/Theme.h"
 
 namespace tui {
 
@@ -30,8 +34,12 @@ class CursesTerminal : public Display, public Input {
     TerminalEvent Wait(int wakeDescriptor, std::chrono::nanoseconds timeout) override;
 
   private:
-    CursesTerminal() = default;
+    CursesTerminal(const Theme& theme, bool bUtf8) : m_theme(theme), m_bUtf8(bUtf8) {}
     TerminalEvent Translate(int code);
+    void WriteCell(int column, int row, const Cell& cell);
+
+    const Theme m_theme;
+    const bool m_bUtf8;  // the locale's character set is UTF-8
 
     int m_nCursorColumn = 0;
     int m_nCursorRow = 0;

@@ -46,6 +46,9 @@ void Painter::PaintControl(Canvas& client, ui::Window& control, bool bActive) {
     Canvas area = client.Sub(cells);
     bool bFocus = bActive && control.HasFocus();
     std::uint8_t look = control.IsEnabled() ? 0 : attr::kDim;
+    if (!control.IsEnabled()) {
+        area = Accent(area, Role::Disabled);
+    }
     switch (control.Kind()) {
         case ui::WindowKind::PropertyPage:
         case ui::WindowKind::Dialog:
@@ -137,7 +140,8 @@ void Painter::PaintButton(Canvas& area, ui::Window& window, bool bFocus, std::ui
     std::uint8_t focus = bFocus ? kHighlight : 0;
     if (button.Kind() == ui::WindowKind::CheckBox) {
         area.Text(0, 0, button.IsChecked() ? "[X]" : "[ ]", look);
-        PaintLabel(area, 4, button, look | focus, std::max(0, area.Columns() - 4));
+        Canvas label = bFocus ? Accent(area, Role::Focus) : area;
+        PaintLabel(label, 4, button, look | focus, std::max(0, area.Columns() - 4));
         return;
     }
     std::string label = LabelText(button.Text());
@@ -147,10 +151,13 @@ void Painter::PaintButton(Canvas& area, ui::Window& window, bool bFocus, std::ui
     int box = std::min(width + (bPadded ? 4 : 2), area.Columns());
     int left = (area.Columns() - box) / 2;
     std::uint8_t shown = look | focus | (button.IsDefault() ? attr::kBold : 0);
-    area.Fill({left, 0, box, 1}, ' ', shown);
-    area.Put(left, 0, button.IsDefault() ? '<' : '[', shown);
-    PaintLabel(area, left + (bPadded ? 2 : 1), button, shown, std::max(0, box - 2));
-    area.Put(left + box - 1, 0, button.IsDefault() ? '>' : ']', shown);
+    Canvas face = Accent(area, bFocus               ? Role::Focus
+                               : button.IsDefault() ? Role::DefaultButton
+                                                    : Role::Button);
+    face.Fill({left, 0, box, 1}, ' ', shown);
+    face.Put(left, 0, button.IsDefault() ? '<' : '[', shown);
+    PaintLabel(face, left + (bPadded ? 2 : 1), button, shown, std::max(0, box - 2));
+    face.Put(left + box - 1, 0, button.IsDefault() ? '>' : ']', shown);
 }
 
 void Painter::PaintEdit(Canvas& area, ui::Window& window, bool bFocus, std::uint8_t look) {
@@ -166,8 +173,9 @@ void Painter::PaintEdit(Canvas& area, ui::Window& window, bool bFocus, std::uint
     int caret = static_cast<int>(std::min(edit.SelectionEnd(), text.size()));
     int offset = std::max(0, caret - (field - 1));
     std::uint8_t fieldLook = look | (edit.IsEnabled() ? attr::kUnderline : 0);
-    area.Fill({left, 0, field, 1}, ' ', fieldLook);
-    area.Text(left, 0, std::string_view(text).substr(std::min<std::size_t>(offset, text.size())),
+    Canvas face = Accent(area, Role::Field);
+    face.Fill({left, 0, field, 1}, ' ', fieldLook);
+    face.Text(left, 0, std::string_view(text).substr(std::min<std::size_t>(offset, text.size())),
               fieldLook, field);
     if (!bFocus) {
         return;
@@ -175,7 +183,7 @@ void Painter::PaintEdit(Canvas& area, ui::Window& window, bool bFocus, std::uint
     int from = static_cast<int>(std::min(edit.SelectionStart(), edit.SelectionEnd()));
     int to = static_cast<int>(std::max(edit.SelectionStart(), edit.SelectionEnd()));
     if (from < to) {
-        area.Mark({left + from - offset, 0, to - from, 1}, kHighlight);
+        Accent(area, Role::Selection).Mark({left + from - offset, 0, to - from, 1}, kHighlight);
     }
     ui::CellRect caretCell = area.ToScreen({left + caret - offset, 0, 1, 1});
     if (caretCell.columns > 0) {
@@ -188,9 +196,10 @@ void Painter::PaintDropDown(Canvas& area, ui::DropDownList& list, bool bFocus, s
     // drop down.
     int width = area.Columns();
     std::uint8_t focus = bFocus ? kHighlight : 0;
+    Canvas face = Accent(area, bFocus ? Role::Focus : Role::Field);
     area.Put(0, 0, '[', look);
-    area.Fill({1, 0, std::max(0, width - 4), 1}, ' ', look | focus);
-    area.Text(1, 0, list.ItemText(list.CurSel()), look | focus, std::max(0, width - 4));
+    face.Fill({1, 0, std::max(0, width - 4), 1}, ' ', look | focus);
+    face.Text(1, 0, list.ItemText(list.CurSel()), look | focus, std::max(0, width - 4));
     area.Text(width - 3, 0, "|v]", look);
     Hit(area, {0, 0, width, 1}, &list);
     if (m_pDropped == &list && bFocus) {
@@ -222,13 +231,16 @@ void Painter::PaintDroppedEntries(Canvas& screen, const Canvas& client, ui::Drop
     int first = FirstRowShowing(0, list.CurSel(), rows, count);
     screen.Fill(frame);
     screen.Frame(frame);
+    PaintShadow(screen, frame);
     Hit(screen, frame, &list, -1);
     for (int i = 0; i < rows && first + i < count; ++i) {
         int index = first + i;
-        std::uint8_t look = index == list.CurSel() ? kHighlight : 0;
+        bool bCurrent = index == list.CurSel();
+        std::uint8_t look = bCurrent ? kHighlight : 0;
+        Canvas pen = bCurrent ? screen.WithRole(Role::Selection) : screen;
         ui::CellRect row{frame.column + 1, frame.row + 1 + i, frame.columns - 2, 1};
-        screen.Fill(row, ' ', look);
-        screen.Text(row.column, row.row, list.ItemText(index), look, row.columns);
+        pen.Fill(row, ' ', look);
+        pen.Text(row.column, row.row, list.ItemText(index), look, row.columns);
         Hit(screen, row, &list, index);
     }
 }
@@ -270,6 +282,7 @@ void Painter::PaintList(Canvas& outer, ui::ListView& list, bool bFocus, std::uin
         int row = top + i;
         bool bSelected = list.ItemState(index, ui::kItemSelected) != 0;
         std::uint8_t rowLook = look | (bSelected ? kHighlight : 0);
+        Canvas rowPen = bSelected ? Accent(area, Role::Selection) : area;
         if (bFocus && index == list.FocusedItem()) {
             area.Put(0, row, '>', look | attr::kBold);
         }
@@ -285,16 +298,17 @@ void Painter::PaintList(Canvas& outer, ui::ListView& list, bool bFocus, std::uin
         if (list.IsRenaming() && index == list.RenamingItem()) {
             const std::string& label = list.RenameText();
             int offset = std::max(0, static_cast<int>(label.size()) - (room - 1));
-            area.Fill({at, row, room, 1}, ' ', attr::kUnderline);
-            area.Text(at, row, std::string_view(label).substr(offset), attr::kUnderline, room);
+            Canvas field = Accent(area, Role::Field);
+            field.Fill({at, row, room, 1}, ' ', attr::kUnderline);
+            field.Text(at, row, std::string_view(label).substr(offset), attr::kUnderline, room);
             ui::CellRect caret =
                 area.ToScreen({at + static_cast<int>(label.size()) - offset, row, 1, 1});
             if (bFocus && caret.columns > 0) {
                 m_cursor = {caret.column, caret.row, true};
             }
         } else {
-            area.Fill({at, row, room, 1}, ' ', rowLook);
-            area.Text(at, row, list.ItemText(index), rowLook, room);
+            rowPen.Fill({at, row, room, 1}, ' ', rowLook);
+            rowPen.Text(at, row, list.ItemText(index), rowLook, room);
         }
         Hit(area, {0, row, area.Columns(), 1}, &list, index);
     }
@@ -326,10 +340,15 @@ void Painter::PaintProgress(Canvas& area, ui::Window& window, std::uint8_t look)
         area.Put(area.Columns() - 1, 0, ']', look);
     }
     int filled = inner * percent / 100;
-    area.Fill({left, 0, filled, 1}, 'a', look | attr::kLine);
+    Accent(area, Role::Progress).Fill({left, 0, filled, 1}, 'a', look | attr::kLine);
     std::string figure = " " + std::to_string(percent) + "% ";
     int at = left + std::max(0, (inner - static_cast<int>(figure.size())) / 2);
-    area.Text(at, 0, figure, look | attr::kBold, inner);
+    int written = area.Text(at, 0, figure, look | attr::kBold, inner);
+    // The figure's cells over the filled part are shown on its colour.
+    int over = std::min(written, left + filled - at);
+    if (over > 0) {
+        Accent(area, Role::ProgressText).Mark({at, 0, over, 1}, 0);
+    }
 }
 
 void Painter::PaintImage(Canvas& area, ui::Window& window) {
@@ -337,8 +356,12 @@ void Painter::PaintImage(Canvas& area, ui::Window& window) {
     if (!image) {
         return;
     }
+    // A picture may be drawn with lines and blocks; an icon's few characters stay as they are.
+    bool bPicture = window.Kind() == ui::WindowKind::Picture;
+    Canvas pen = bPicture ? area : Accent(area, Role::Icon);
     for (std::size_t row = 0; row < image->rows.size(); ++row) {
-        area.Text(0, static_cast<int>(row), image->rows[row], 0, area.Columns());
+        pen.Text(0, static_cast<int>(row), image->rows[row], bPicture ? attr::kPicture : 0,
+                 area.Columns());
     }
 }
 

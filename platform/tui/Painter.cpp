@@ -28,6 +28,10 @@ bool FrameOnClientEdges(const ui::Window& top) {
 
 }  // namespace
 
+Canvas Painter::Accent(const Canvas& canvas, Role role) {
+    return canvas.PenRole() == Role::Window ? canvas.WithRole(role) : canvas;
+}
+
 ui::CellRect Painter::FrameOf(const ui::Window& top, int columns, int rows) {
     ui::CellRect client = ClientCells(top);
     ui::CellRect frame{0, 0, client.columns + 2, client.rows + (FrameOnClientEdges(top) ? 0 : 2)};
@@ -60,7 +64,8 @@ void Painter::Paint(ScreenBuffer& screen, const std::vector<ui::Window*>& window
     }
 }
 
-void Painter::PaintNotice(Canvas& canvas) {
+void Painter::PaintNotice(Canvas& screen) {
+    Canvas canvas = screen.WithRole(Role::Desktop);
     std::string notice = "The terminal is too small. This program needs " +
                          std::to_string(kMinColumns) + " x " + std::to_string(kMinRows) +
                          " characters; this one has " + std::to_string(canvas.Columns()) + " x " +
@@ -77,32 +82,42 @@ void Painter::PaintNotice(Canvas& canvas) {
 void Painter::PaintTop(Canvas& screen, ui::Window& top, bool bActive, bool bBusy) {
     ui::CellRect frame = FrameOf(top, screen.Columns(), screen.Rows());
     std::uint8_t look = bActive ? 0 : attr::kDim;
-    screen.Fill(frame);
-    screen.Frame(frame, look);
+    Canvas window = screen.WithRole(bActive ? Role::Window : Role::Behind);
+    window.Fill(frame);
+    window.Frame(frame, look);
     Hit(screen, frame, &top);
     int right = frame.column + frame.columns - 1;
     if (top.Style() & ui::style::kCaption) {
         std::string title = " " + top.Text() + " ";
-        screen.Text(frame.column + 2, frame.row, title, look | (bActive ? attr::kBold : 0),
-                    std::max(0, frame.columns - 8));
+        Accent(window, Role::Title)
+            .Text(frame.column + 2, frame.row, title, look | (bActive ? attr::kBold : 0),
+                  std::max(0, frame.columns - 8));
     }
     if (bActive && bBusy) {
         int width = static_cast<int>(std::char_traits<char>::length(kBusyMark));
-        screen.Text(right - width - 1, frame.row, kBusyMark, attr::kReverse | attr::kBold);
+        screen.WithRole(Role::Busy)
+            .Text(right - width - 1, frame.row, kBusyMark, attr::kReverse | attr::kBold);
     } else if (top.Style() & ui::style::kSystemMenu) {
-        screen.Text(right - 4, frame.row, "[x]", look);
+        window.Text(right - 4, frame.row, "[x]", look);
         Hit(screen, {right - 4, frame.row, 3, 1}, &top, kCloseBox);
     }
     int inset = FrameOnClientEdges(top) ? 0 : 1;
-    Canvas client = screen.Sub(
+    Canvas client = window.Sub(
         {frame.column + 1, frame.row + inset, frame.columns - 2, frame.rows - 2 * inset});
     if (top.Kind() == ui::WindowKind::PropertySheet) {
         PaintTabs(client, top, bActive);
     }
     PaintChildren(client, top, bActive);
+    PaintShadow(screen, frame);
     if (bActive && m_pDropped && m_bDroppedShown) {
         PaintDroppedEntries(screen, client, *m_pDropped);
     }
+}
+
+void Painter::PaintShadow(Canvas& screen, const ui::CellRect& frame) {
+    Canvas shadow = screen.WithRole(Role::Shadow);
+    shadow.Mark({frame.column + frame.columns, frame.row + 1, 1, frame.rows}, attr::kDim);
+    shadow.Mark({frame.column + 1, frame.row + frame.rows, frame.columns, 1}, attr::kDim);
 }
 
 void Painter::PaintTabs(Canvas& client, ui::Window& window, bool bActive) {
@@ -122,8 +137,9 @@ void Painter::PaintTabs(Canvas& client, ui::Window& window, bool bActive) {
         std::string caption = LabelText(sheet.Page(i)->Caption());
         std::string tab = bCurrent ? "[" + caption + "]" : " " + caption + " ";
         int room = frame.column + frame.columns - 1 - column;
-        int written = client.Text(column, frame.row, tab,
-                                  look | (bCurrent ? attr::kBold | attr::kReverse : 0), room);
+        Canvas pen = bCurrent ? Accent(client, Role::Selection) : client;
+        int written = pen.Text(column, frame.row, tab,
+                               look | (bCurrent ? attr::kBold | attr::kReverse : 0), room);
         Hit(client, {column, frame.row, written, 1}, &sheet, i);
         column += written;
         if (column < frame.column + frame.columns - 1) {

@@ -4,10 +4,10 @@
 // modal window, the only one that shows the focus (and the busy mark). Each top-level window
 // is centred on the screen in a frame whose top line carries its title; its client area is its
 // size in dialog units converted to cells, and its controls sit at their bounds converted the
-// same way. A dialog's frame lies around its client area; a sheet's lies on the first and last
-// rows of its client area, which the sheet's layout keeps empty. So on 80 x 24 cells a dialog
-// may be 312 x 176 dialog units, and a sheet's pages 296 x 155. A screen smaller than
-// kMinColumns x kMinRows gets a notice instead.
+// same way, and it casts a one-cell shadow. A dialog's frame lies around its client area; a sheet's
+// lies on the first and last rows of its client area, which the sheet's layout keeps empty. So on
+// 80 x 24 cells a dialog may be 312 x 176 dialog units, and a sheet's pages 296 x 155. A screen
+// smaller than kMinColumns x kMinRows gets a notice instead.
 //
 // Besides the toolkit's state the painter keeps the little that only the terminal needs: the
 // first row shown of each list view and long text, and the drop-down list whose entries are
@@ -58,8 +58,10 @@ class Painter {
     ui::DropDownList* Dropped() const { return m_pDropped; }
 
   private:
-    void PaintNotice(Canvas& canvas);
+    void PaintNotice(Canvas& screen);
     void PaintTop(Canvas& screen, ui::Window& top, bool bActive, bool bBusy);
+    // The one-cell shadow a window casts to its right and below.
+    void PaintShadow(Canvas& screen, const ui::CellRect& frame);
     void PaintTabs(Canvas& client, ui::Window& sheet, bool bActive);
     void PaintChildren(Canvas& client, const ui::Window& parent, bool bActive);
     void PaintControl(Canvas& client, ui::Window& control, bool bActive);
@@ -74,6 +76,10 @@ class Painter {
     void PaintUpDown(Canvas& area, ui::Window& upDown, std::uint8_t look);
     void PaintProgress(Canvas& area, ui::Window& bar, std::uint8_t look);
     void PaintImage(Canvas& area, ui::Window& image);
+
+    // A canvas for a part with a role of its own (a button, the focus, a selection); a window
+    // behind a modal one and a disabled control keep theirs for all their parts.
+    static Canvas Accent(const Canvas& canvas, Role role);
 
     void Hit(const Canvas& canvas, const ui::CellRect& area, ui::Window* window, int item = -1) {
         m_hits.Add(canvas.ToScreen(area), window, item);

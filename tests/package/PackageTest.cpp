@@ -1,11 +1,13 @@
 // The Debian packages of this build, made by CPack and handled by dpkg in a scratch root: what
 // they hold and need, the registry written by the maintainer script and kept by an upgrade, the
 // state directory and the operators' access to the root,
-// nothing left by a removal but the administrator's system root, and that gone after a purge.
+// nothing left by a removal but the administrator's system root, and that gone after a purge;
+// and, where lintian is installed, that it finds neither an error nor a warning in them.
 #include <grp.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <iostream>
 
 #include "tests/package/Scratch.h"
 #include "tools/tasim/Adapter.h"
@@ -93,6 +95,30 @@ TEST_F(PackageTest, InstallsUpgradesRemovesAndPurgesInAScratchRoot) {
                   std::string::npos)
             << ansibleContents.output;
         EXPECT_EQ(ansibleContents.output.find("__pycache__"), std::string::npos);
+    }
+
+    {
+        SCOPED_TRACE("lintian");
+        ShellRun copyright = Shell("dpkg-deb --fsys-tarfile " + Quoted(tools) + " | tar -xOf - " +
+                                   "./usr/share/doc/quilan-tools/copyright");
+        EXPECT_EQ(copyright.output.rfind("Format: https://www.debian.org/doc/packaging-manuals/"
+                                         "copyright-format/1.0/\n",
+                                         0),
+                  0u)
+            << copyright.output;
+        ShellRun changelog = Shell("dpkg-deb --fsys-tarfile " + Quoted(quilan) + " | tar -xOf - " +
+                                   "./usr/share/doc/quilan/changelog.gz | gzip -dc");
+        EXPECT_EQ(changelog.output.rfind("quilan (" + std::string(kVersion) + ") ", 0), 0u)
+            << changelog.output;
+        if (Shell("command -v lintian").status != 0) {
+            std::cout << "lintian is not installed: the packages are not checked with it\n";
+        } else {
+            ShellRun lint = Shell("lintian --fail-on error,warning --tag-display-limit 0 " +
+                                  Quoted(quilan) + " " + Quoted(tools));
+            EXPECT_EQ(lint.status, 0) << lint.output;
+            EXPECT_EQ(lint.output.find("E: "), std::string::npos) << lint.output;
+            EXPECT_EQ(lint.output.find("W: "), std::string::npos) << lint.output;
+        }
     }
 
     fs::create_directories(Admin() / "info");

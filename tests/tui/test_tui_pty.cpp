@@ -1,6 +1,9 @@
 // The terminal front end in a real pseudo-terminal: tui_demo runs in a tmux pane of 80 x 24,
-// keys go in with send-keys and the screen comes back with capture-pane. After the program
-// ends, however it ends, the pane's terminal must be back in its normal modes.
+// keys go in with send-keys and the screen comes back with capture-pane (with -e, the colours
+// and attributes as escape sequences). After the program ends, however it ends, the pane's
+// terminal must be back in its normal modes. The demo gets the locale, TERM and NO_COLOR each
+// test names, whatever the caller's environment holds: the C locale, xterm-256color and colour
+// unless told otherwise.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -9,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -39,19 +43,25 @@ std::string TimeScale() {
 
 class Pane {
   public:
-    // Starts the demo with `arguments` in a new detached session of a tmux server of our own.
-    explicit Pane(const std::string& arguments)
-        : m_tmux("tmux -L quilan-tui-" + std::to_string(getpid()) + "-" +
+    // Starts the demo with `arguments` in a new detached session of a tmux server of our own,
+    // with `environment` (assignments for env) over the defaults.
+    explicit Pane(const std::string& arguments, const std::string& environment = "")
+        : m_tmux("tmux -u -L quilan-tui-" + std::to_string(getpid()) + "-" +
                  std::to_string(++s_nPanes) + " ") {
-        // The demo reads the front end and the time scale; the caller's settings stay out.
-        std::string shell = "env -u QUILAN_FRONTEND QUILAN_TIME_SCALE=" + TimeScale() + " " +
-                            std::string(TUI_DEMO_PATH) + " " + arguments +
-                            "; echo DEMO-EXIT=$?; stty -a; sleep 600";
+        // The demo reads the front end, the time scale, the locale, the terminal type and
+        // NO_COLOR; the caller's settings stay out.
+        std::string shell =
+            "env -u QUILAN_FRONTEND -u NO_COLOR -u LANG -u LC_CTYPE LC_ALL=C "
+            "TERM=xterm-256color QUILAN_TIME_SCALE=" +
+            TimeScale() + " " + environment + " " + std::string(TUI_DEMO_PATH) + " " + arguments +
+            "; echo DEMO-EXIT=$?; stty -a; sleep 600";
         Run(m_tmux + "-f /dev/null new-session -d -x 80 -y 24 '" + shell + "'");
     }
     ~Pane() { Run(m_tmux + "kill-server"); }
 
     std::string Screen() { return Run(m_tmux + "capture-pane -p"); }
+    // The screen with its attributes and colours as escape sequences.
+    std::string ScreenWithAttributes() { return Run(m_tmux + "capture-pane -p -e"); }
     void Keys(const std::string& keys) { Run(m_tmux + "send-keys " + keys); }
     void Resize(int columns, int rows) {
         Run(m_tmux + "resize-window -x " + std::to_string(columns) + " -y " + std::to_string(rows));
@@ -213,6 +223,85 @@ TEST(Pty, MessageBoxAnswersWithTheKeyboard) {
     pane.Keys("Tab");
     pane.Keys("Space");  // the second button: No
     ExpectRestored(pane, "7");
+}
+
+}  // namespace
+
+namespace {
+
+// A colour set by an escape sequence: foreground or background, of 8, 16 or 256 colours.
+bool HasColour(const std::string& screen) {
+    static const std::regex kColour(
+        "\x1b\\[([0-9]+;)*(3[0-7]|4[0-7]|9[0-7]|10[0-7]|38;5;[0-9]+|48;5;[0-9]+)(;[0-9]+)*m");
+    return std::regex_search(screen, kColour);
+}
+
+TEST(Pty, ColourTerminalShowsTheTheme) {
+    if (!HasTmux()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    Pane pane("");
+    pane.WaitFor({"Quilan ISDN T/A Properties", "[ Help ]"});
+    std::string screen = pane.ScreenWithAttributes();
+    EXPECT_TRUE(HasColour(screen)) << screen;
+    pane.Keys("Escape");
+    ExpectRestored(pane, "3");
+}
+
+TEST(Pty, NoColorGivesReverseVideoAndNoColourAtAll) {
+    if (!HasTmux()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    Pane pane("", "NO_COLOR=1");
+    pane.WaitFor({"Quilan ISDN T/A Properties", "[ Help ]"});
+    std::string screen = pane.ScreenWithAttributes();
+    EXPECT_FALSE(HasColour(screen)) << screen;
+    // The current tab and the selected card are in reverse video.
+    EXPECT_NE(screen.find("\x1b[7m"), std::string::npos) << screen;
+    pane.Keys("Escape");
+    ExpectRestored(pane, "3");
+}
+
+// Under a UTF-8 locale the frames are box-drawing characters sent as text, also for a terminal
+// type whose description has the alternate character set; the record's 8-bit byte shows as
+// the replacement character, and OK keeps it.
+TEST(Pty, Utf8LocaleDrawsUnicodeFramesAndKeepsEightBitTexts) {
+    if (!HasTmux()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    Pane pane("", "LC_ALL=C.UTF-8");
+    std::string screen = pane.WaitFor({"Quilan ISDN T/A Properties", "[ Help ]", "B\uFFFDro"});
+    EXPECT_NE(screen.find("\u250C\u2500"), std::string::npos) << screen;  // a corner and a line
+    EXPECT_NE(screen.find("\u2502"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("lqq"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("qqk"), std::string::npos) << screen;
+    pane.Keys("C-PageDown");
+    screen = pane.WaitFor({"[Download]", "\u2588"});  // the progress bar
+    EXPECT_NE(screen.find("\u2588"), std::string::npos) << screen;
+    pane.Keys("C-PageUp");
+    pane.WaitFor({"[General]"});
+    pane.Keys("Enter");
+    screen = pane.WaitFor({"DEMO-EXIT="});
+    EXPECT_NE(screen.find("tui_demo: name 42 fc 72 6f"), std::string::npos) << screen;
+    ExpectRestored(pane, "0");
+}
+
+// In the C locale the frames use the alternate character set, as the terminal type says, and
+// the 8-bit byte is a question mark.
+TEST(Pty, CLocaleDrawsFramesWithTheAlternateCharacterSet) {
+    if (!HasTmux()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    Pane pane("");
+    std::string screen = pane.WaitFor({"Quilan ISDN T/A Properties", "[ Help ]", "B?ro"});
+    EXPECT_NE(screen.find("B?ro"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("\uFFFD"), std::string::npos) << screen;
+    std::string attributes = pane.ScreenWithAttributes();
+    EXPECT_NE(attributes.find("\x0elqq"), std::string::npos) << attributes;
+    pane.Keys("Enter");
+    screen = pane.WaitFor({"DEMO-EXIT="});
+    EXPECT_NE(screen.find("tui_demo: name 42 fc 72 6f"), std::string::npos) << screen;
+    ExpectRestored(pane, "0");
 }
 
 }  // namespace

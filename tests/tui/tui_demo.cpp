@@ -1,7 +1,8 @@
 // A small program that shows a property sheet with every kind of control in the terminal, for
 // trying the terminal front end by hand and for the test that runs it in a pseudo-terminal.
 //
-//   tui_demo            the sheet; exits 0 after OK, 3 after Cancel
+//   tui_demo            the sheet; exits 0 after OK, 3 after Cancel; after OK it prints the
+//                       name's bytes (8-bit: "B\xFCro" in Latin-1 until edited) in hex
 //   tui_demo --message  a message box only; exits with the button chosen
 #include <unistd.h>
 
@@ -188,9 +189,14 @@ class CardsPage : public DemoPage {
         list->SetItemState(0, ui::kItemSelected | ui::kItemFocused,
                            ui::kItemSelected | ui::kItemFocused);
         ItemAs<ui::DropDownList>(kSwitch)->SetCurSel(0);
-        ItemAs<ui::Edit>(kName)->SetText("Office");
+        ItemAs<ui::Edit>(kName)->SetText(m_strName);
         list->SetFocus();
         return false;
+    }
+
+    void OnOK() override {
+        m_strName = Item(kName)->Text();
+        DemoPage::OnOK();
     }
 
     bool OnCommand(int id, int code) override {
@@ -219,8 +225,12 @@ class CardsPage : public DemoPage {
         }
     }
 
+  public:
+    const std::string& Name() const { return m_strName; }
+
   private:
     ui::ImageList m_images;
+    std::string m_strName = "B\xFCro";
 };
 
 class DownloadPage : public DemoPage {
@@ -269,5 +279,12 @@ int main(int argc, char** argv) {
     }
     std::filesystem::remove(HelpFile());
     std::printf("tui_demo: the sheet ended with %s\n", code == ui::kIdOk ? "OK" : "Cancel");
+    if (code == ui::kIdOk) {
+        std::printf("tui_demo: name");
+        for (char ch : cards.Name()) {
+            std::printf(" %02x", static_cast<unsigned char>(ch));
+        }
+        std::printf("\n");
+    }
     return code == ui::kIdOk ? 0 : 3;
 }
