@@ -37,6 +37,10 @@ class QUILAN_EXPORT CCardInfo {
     std::int32_t GetSoftwareVersion(_SoftwareVer& version);
     // "ATI4": sets `type`; stores it into the port's list slot.
     std::int32_t GetVersionType(_ISDN_VERSIONTYPE& type);
+    // The same two queries without storing into the list: for a pass that already holds the
+    // card-list lock on another thread and stores the results itself.
+    std::int32_t ReadSoftwareVersion(_SoftwareVer& version);
+    std::int32_t ReadVersionType(_ISDN_VERSIONTYPE& type);
 
   private:
     std::int32_t Identify();

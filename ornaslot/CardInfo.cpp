@@ -73,12 +73,29 @@ std::int32_t CCardInfo::Identify() {
     return IsSupportedAdapter(line) ? 0 : kNotIdentified;
 }
 
-std::int32_t CCardInfo::GetSoftwareVersion(_SoftwareVer& version) {
+std::int32_t CCardInfo::ReadSoftwareVersion(_SoftwareVer& version) {
     if (!Exchange(kVersionCommand)) {
         return kQueryFailed;
     }
     if (CReplyParser::ParseSoftwareVersion(ParsableReply(m_Session), version) != 0) {
         return kBadReply;
+    }
+    return 0;
+}
+
+std::int32_t CCardInfo::ReadVersionType(_ISDN_VERSIONTYPE& type) {
+    if (!Exchange(kRegionCommand)) {
+        return kQueryFailed;
+    }
+    if (CReplyParser::ParseVersionType(ParsableReply(m_Session), type) != 0) {
+        return kBadReply;
+    }
+    return 0;
+}
+
+std::int32_t CCardInfo::GetSoftwareVersion(_SoftwareVer& version) {
+    if (std::int32_t status = ReadSoftwareVersion(version)) {
+        return status;
     }
     CCardListLock lock;
     if (lock.Held()) {
@@ -97,11 +114,8 @@ std::int32_t CCardInfo::GetSoftwareVersion(_SoftwareVer& version) {
 }
 
 std::int32_t CCardInfo::GetVersionType(_ISDN_VERSIONTYPE& type) {
-    if (!Exchange(kRegionCommand)) {
-        return kQueryFailed;
-    }
-    if (CReplyParser::ParseVersionType(ParsableReply(m_Session), type) != 0) {
-        return kBadReply;
+    if (std::int32_t status = ReadVersionType(type)) {
+        return status;
     }
     CCardListLock lock;
     if (lock.Held()) {

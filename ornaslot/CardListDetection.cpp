@@ -1,7 +1,8 @@
 // The detection pass with every port probed at once. Probing takes seconds a port, so the ports
-// are probed on threads of their own without the lock, each into a record of its own; the
-// results are then stored under the lock by the rules of the two sequential scans, so that the
-// list ends as they would leave it.
+// are probed on threads of their own, each into a record of its own; the results are then stored
+// by the rules of the two sequential scans, so that the list ends as they would leave it. The
+// lock is held for the whole pass, as the scans hold it: two passes from two processes never
+// probe the same port at once, where each would find it busy and take its card for removed.
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,8 +27,8 @@ void Probe(PortProbe& probe) {
     if (card.OpenConnection(probe.port.c_str()) == 0) {
         probe.bAnswered = true;
         // As in the scans, a failed query leaves the slot's values and is not a removal.
-        card.GetSoftwareVersion(probe.version);
-        card.GetVersionType(probe.type);
+        card.ReadSoftwareVersion(probe.version);
+        card.ReadVersionType(probe.type);
     }
     card.CloseConnection();
 }
@@ -55,18 +56,16 @@ void Store(const PortProbe& probe, _CardInfo& slot) {
 }  // namespace
 
 std::int32_t CCardList::DetectCardsSideBySide() {
+    CCardListLock lock;
+    if (!lock.Held()) {
+        return kLockFailed;
+    }
     std::vector<PortProbe> probes(kCardSlots);
-    {
-        CCardListLock lock;
-        if (!lock.Held()) {
-            return kLockFailed;
-        }
-        for (int slot = 0; slot < kCardSlots; ++slot) {
-            const _CardInfo& info = lock.Data().Slots[slot];
-            probes[slot].port = std::string(BoundedText(info.szPort));
-            probes[slot].version = info.SoftwareVer;
-            probes[slot].type = info.VersionType;
-        }
+    for (int slot = 0; slot < kCardSlots; ++slot) {
+        const _CardInfo& info = lock.Data().Slots[slot];
+        probes[slot].port = std::string(BoundedText(info.szPort));
+        probes[slot].version = info.SoftwareVer;
+        probes[slot].type = info.VersionType;
     }
     std::vector<std::thread> threads;
     for (PortProbe& probe : probes) {
@@ -74,10 +73,6 @@ std::int32_t CCardList::DetectCardsSideBySide() {
     }
     for (std::thread& thread : threads) {
         thread.join();
-    }
-    CCardListLock lock;
-    if (!lock.Held()) {
-        return kLockFailed;
     }
     for (int slot = 0; slot < kCardSlots; ++slot) {
         Store(probes[slot], lock.Data().Slots[slot]);
