@@ -143,7 +143,13 @@ std::unique_ptr<NetworkLine> NetworkLine::Connect(const NetworkAddress& address,
 }
 
 bool NetworkLine::Start(const std::string& stack, std::string& failure) {
-    m_taskFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    // A socket, which gensio's selector watches like its own connections (a file it takes as
+    // always ready).
+    int pair[2] = {-1, -1};
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pair) == 0) {
+        m_taskFd = pair[0];
+        m_taskSignalFd = pair[1];
+    }
     m_dataFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     m_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     // Single-threaded (no wake signal): only the service thread calls gensio.
@@ -152,7 +158,7 @@ bool NetworkLine::Start(const std::string& stack, std::string& failure) {
         failure = "out of resources";
         return false;
     }
-    if (m_os->add_iod(m_os, GENSIO_IOD_FILE, m_taskFd, &m_taskIod) != 0 ||
+    if (m_os->add_iod(m_os, GENSIO_IOD_SOCKET, m_taskFd, &m_taskIod) != 0 ||
         m_os->set_fd_handlers(m_taskIod, this, &NetworkLine::OnTasks, nullptr, nullptr,
                               [](gensio_iod*, void*) {}) != 0) {
         failure = "out of resources";
@@ -165,8 +171,12 @@ bool NetworkLine::Start(const std::string& stack, std::string& failure) {
         if (err == 0) {
             err = gensio_open(
                 m_io,
-                [](gensio*, int result, void* self) {
+                [](gensio* io, int result, void* self) {
                     auto* line = static_cast<NetworkLine*>(self);
+                    // Also what lets the telnet layer read the server's answers.
+                    if (result == 0) {
+                        gensio_set_read_callback_enable(io, true);
+                    }
                     std::lock_guard lock(line->m_mutex);
                     line->m_openError = result;
                     line->m_bOpen = result == 0;
@@ -178,8 +188,6 @@ bool NetworkLine::Start(const std::string& stack, std::string& failure) {
             std::lock_guard lock(m_mutex);
             m_openError = err;
             m_changed.notify_all();
-        } else {
-            gensio_set_read_callback_enable(m_io, true);
         }
     });
     std::unique_lock lock(m_mutex);
@@ -242,7 +250,7 @@ NetworkLine::~NetworkLine() {
         }
         gensio_os_funcs_free(m_os);
     }
-    for (int fd : {m_taskFd, m_dataFd, m_wakeFd, m_lockFd}) {
+    for (int fd : {m_taskFd, m_taskSignalFd, m_dataFd, m_wakeFd, m_lockFd}) {
         if (fd >= 0) {
             close(fd);
         }
@@ -274,14 +282,15 @@ void NetworkLine::Post(std::function<void()> task) {
         std::lock_guard lock(m_mutex);
         m_tasks.push_back(std::move(task));
     }
-    std::uint64_t one = 1;
-    [[maybe_unused]] ssize_t written = ::write(m_taskFd, &one, sizeof one);
+    char one = 1;
+    [[maybe_unused]] ssize_t written = ::write(m_taskSignalFd, &one, sizeof one);
 }
 
 void NetworkLine::OnTasks(gensio_iod*, void* self) {
     auto* line = static_cast<NetworkLine*>(self);
-    std::uint64_t count = 0;
-    [[maybe_unused]] ssize_t got = ::read(line->m_taskFd, &count, sizeof count);
+    char signals[64];
+    while (::read(line->m_taskFd, signals, sizeof signals) > 0) {
+    }
     for (;;) {
         std::function<void()> task;
         {

@@ -80,7 +80,8 @@ class NetworkLine {
     gensio_os_funcs* m_os = nullptr;
     gensio* m_io = nullptr;  // service thread only, once started
     gensio_iod* m_taskIod = nullptr;
-    int m_taskFd = -1;  // eventfd: tasks are waiting
+    int m_taskFd = -1;        // socket pair: readable while tasks are waiting ...
+    int m_taskSignalFd = -1;  // ... written to by Post
     int m_dataFd = -1;  // eventfd: bytes arrived or the connection ended
     int m_wakeFd = -1;  // eventfd: the event mask changed
     std::thread m_service;

@@ -53,6 +53,8 @@ class Deadline {
 
 }  // namespace
 
+Port::Port() = default;
+
 Port::~Port() {
     Close();
 }

@@ -59,7 +59,7 @@ class NetworkLine;
 
 class QUILAN_EXPORT Port {
   public:
-    Port() = default;
+    Port();
     ~Port();
     Port(const Port&) = delete;
     Port& operator=(const Port&) = delete;
