@@ -8,14 +8,19 @@
 #include "CardInfo.h"
 #include "ComStorage.h"
 #include "ornaprop/FirmwareLevels.h"
+#include "platform/serial/NetworkFailure.h"
 #include "platform/sys/Root.h"
 
 namespace quilanctl {
 
 namespace {
 
-// A port name the system does not have, or one whose device is not there.
+// A port name the system does not have, or one whose device is not there. A network line is
+// there until its server says otherwise.
 Outcome CheckPortExists(const std::string& port) {
+    if (sys::ComPortNetworkLine(port)) {
+        return std::nullopt;
+    }
     std::optional<std::filesystem::path> device = sys::ComPortDevice(port);
     std::error_code error;
     if (!device || !std::filesystem::exists(*device, error)) {
@@ -25,10 +30,18 @@ Outcome CheckPortExists(const std::string& port) {
 }
 
 Failure PortBusy(const std::string& port) {
+    if (std::string network = serial::DescribeNetworkFailure(port); !network.empty()) {
+        return {kNoCard, network};
+    }
     return {kNoCard, port + ": the port cannot be opened (is another program using it?)"};
 }
 
 }  // namespace
+
+std::string PortText(const std::string& port) {
+    std::string network = serial::DescribeNetworkFailure(port);
+    return network.empty() ? port : network;
+}
 
 const char* RegionName(_ISDN_VERSIONTYPE type) {
     return type == VERSIONTYPE_EURO ? "International" : "North America";
@@ -44,12 +57,14 @@ Outcome ProbeCard(const std::string& port, CardFirmware& firmware) {
     if (status == CCardInfo::kPortFailed) {
         outcome = PortBusy(port);
     } else if (status == CCardInfo::kNotIdentified) {
-        outcome = Failure{kNoCard, port + ": no Quilan ISDN T/A answers on the port"};
+        outcome = Failure{kNoCard, PortText(port) + ": no Quilan ISDN T/A answers on the port"};
     } else if (status != 0) {
-        outcome = Failure{kCardError, port + ": the connection to the card cannot be set up"};
+        outcome =
+            Failure{kCardError, PortText(port) + ": the connection to the card cannot be set up"};
     } else if (card.GetSoftwareVersion(firmware.version) != 0 ||
                card.GetVersionType(firmware.type) != 0) {
-        outcome = Failure{kCardError, port + ": the card does not tell its firmware version"};
+        outcome =
+            Failure{kCardError, PortText(port) + ": the card does not tell its firmware version"};
     }
     card.CloseConnection();
     return outcome;
@@ -87,9 +102,10 @@ Outcome WithStorage(const std::string& port, const std::function<std::int32_t(CS
     if (status == CStorage::kPortFailed) {
         outcome = PortBusy(port);
     } else if (status != 0) {
-        outcome = Failure{kCardError, port + ": the connection to the card cannot be set up"};
+        outcome =
+            Failure{kCardError, PortText(port) + ": the connection to the card cannot be set up"};
     } else if (exchange(store) != 0) {
-        outcome = Failure{kCardError, port + ": " + failed};
+        outcome = Failure{kCardError, PortText(port) + ": " + failed};
     }
     store.Close();
     return outcome;

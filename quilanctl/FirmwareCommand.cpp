@@ -146,7 +146,7 @@ Outcome Download(const Options& options, const CardFirmware& firmware) {
     }
     if (result != 0) {
         return Failure{kDownloadFailed,
-                       options.port + ": the download failed: " + ResultMeaning(result)};
+                       PortText(options.port) + ": the download failed: " + ResultMeaning(result)};
     }
     return std::nullopt;
 }

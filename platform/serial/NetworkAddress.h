@@ -12,7 +12,7 @@
 
 namespace serial {
 
-struct NetworkAddress {
+struct QUILAN_EXPORT NetworkAddress {
     bool rfc2217 = false;  // false: raw TCP
     std::string host;      // a name, an IPv4 address, or an IPv6 address without brackets
     std::uint16_t port = 0;

@@ -37,7 +37,7 @@ std::string DescribeNetworkFailure(std::string_view comName) {
     if (!url) {
         return {};
     }
-    std::string reason = "no answer";
+    std::string reason;
     {
         std::lock_guard lock(g_mutex);
         if (g_reasons) {
@@ -46,7 +46,7 @@ std::string DescribeNetworkFailure(std::string_view comName) {
             }
         }
     }
-    return Key(comName) + ": " + *url + ": " + reason;
+    return Key(comName) + ": " + *url + (reason.empty() ? "" : ": " + reason);
 }
 
 }  // namespace serial

@@ -12,11 +12,11 @@
 namespace serial {
 
 // "COM3: rfc2217://ts1:7001: connection refused". Empty when the port is not a network line;
-// "...: no answer" for a network line whose failure was not seen by the serial layer (the
-// server stayed silent, which only the conversation's time-outs notice).
+// without a reason ("COM3: rfc2217://ts1:7001") when nothing happened to the line itself: a
+// silent server, which only the conversation's time-outs notice, as for a silent card.
 QUILAN_EXPORT std::string DescribeNetworkFailure(std::string_view comName);
 
-// Remembers `reason` ("connection refused", "connection lost" ...) for the port.
+// Remembers `reason` ("connection refused", "connection lost" ...; empty: nothing) for the port.
 void RecordNetworkFailure(std::string_view comName, std::string reason);
 
 }  // namespace serial

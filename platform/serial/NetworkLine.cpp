@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <future>
 
+#include "platform/serial/NetworkFailure.h"
 #include "platform/sys/Root.h"
 #include "platform/sys/Time.h"
 
@@ -104,11 +105,12 @@ std::string OpenFailure(int err) {
 
 }  // namespace
 
-NetworkLine::NetworkLine(NetworkAddress address) : m_address(std::move(address)) {}
+NetworkLine::NetworkLine(NetworkAddress address, std::string_view comName)
+    : m_address(std::move(address)), m_comName(comName) {}
 
 std::unique_ptr<NetworkLine> NetworkLine::Connect(const NetworkAddress& address,
-                                                  std::string& failure) {
-    std::unique_ptr<NetworkLine> line(new NetworkLine(address));
+                                                  std::string_view comName, std::string& failure) {
+    std::unique_ptr<NetworkLine> line(new NetworkLine(address, comName));
     std::error_code error;
     std::filesystem::create_directories(LockFolder(), error);
     line->m_lockFd = open(LockPath(address).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
@@ -128,15 +130,6 @@ std::unique_ptr<NetworkLine> NetworkLine::Connect(const NetworkAddress& address,
     std::string stack = std::string(address.rfc2217 ? "telnet(rfc2217),tcp," : "tcp,") + *host +
                         "," + std::to_string(address.port);
     if (!line->Start(stack, failure)) {
-        return nullptr;
-    }
-    // The server's answer to the line speed is the sign that a port server is there at all.
-    if (address.rfc2217 &&
-        !line->AskServer({[line = line.get()](sergensio* sio) {
-            return sergensio_baud(sio, 115200, &NetworkLine::OnAnswer, line);
-        }})) {
-        std::string lost = line->LostReason();
-        failure = lost.empty() ? "no answer" : lost;
         return nullptr;
     }
     return line;
@@ -331,6 +324,7 @@ int NetworkLine::OnEvent(gensio*, void* self, int event, int err, unsigned char*
 
 void NetworkLine::LoseLocked(std::string reason) {
     if (m_lost.empty()) {
+        RecordNetworkFailure(m_comName, reason);
         m_lost = std::move(reason);
     }
     std::uint64_t one = 1;
@@ -365,37 +359,14 @@ void NetworkLine::Flush() {
     m_changed.notify_all();
 }
 
-bool NetworkLine::AskServer(std::vector<std::function<int(sergensio*)>> requests) {
-    std::uint64_t target = 0;
-    {
-        std::lock_guard lock(m_mutex);
-        target = m_answers + requests.size();
-        m_bRefused = false;
-    }
+void NetworkLine::TellServer(std::vector<std::function<int(sergensio*)>> requests) {
     Post([this, requests = std::move(requests)] {
-        sergensio* sio = m_io ? gensio_to_sergensio(m_io) : nullptr;
-        for (const auto& request : requests) {
-            if (!sio || request(sio) != 0) {
-                std::lock_guard lock(m_mutex);
-                ++m_answers;
-                m_bRefused = true;
-                m_changed.notify_all();
+        if (sergensio* sio = m_io ? gensio_to_sergensio(m_io) : nullptr) {
+            for (const auto& request : requests) {
+                request(sio);
             }
         }
     });
-    std::unique_lock lock(m_mutex);
-    bool answered = m_changed.wait_until(lock, DeadlineIn(kAnswerTimeoutMs), [&] {
-        return m_answers >= target || !m_lost.empty();
-    });
-    return answered && m_lost.empty() && !m_bRefused;
-}
-
-void NetworkLine::OnAnswer(sergensio*, int err, unsigned int, void* self) {
-    auto* line = static_cast<NetworkLine*>(self);
-    std::lock_guard lock(line->m_mutex);
-    ++line->m_answers;
-    line->m_bRefused = line->m_bRefused || err != 0;
-    line->m_changed.notify_all();
 }
 
 bool NetworkLine::Configure(const LineSettings& settings) {
@@ -409,26 +380,24 @@ bool NetworkLine::Configure(const LineSettings& settings) {
     unsigned int flow = settings.rtsCts    ? SERGENSIO_FLOWCONTROL_RTS_CTS
                         : settings.xonXoff ? SERGENSIO_FLOWCONTROL_XON_XOFF
                                            : SERGENSIO_FLOWCONTROL_NONE;
-    auto answer = &NetworkLine::OnAnswer;
-    return AskServer({
-        [=, this](sergensio* sio) { return sergensio_baud(sio, settings.baudRate, answer, this); },
-        [=, this](sergensio* sio) {
-            return sergensio_datasize(sio, settings.dataBits, answer, this);
-        },
-        [=, this](sergensio* sio) { return sergensio_parity(sio, parity, answer, this); },
-        [=, this](sergensio* sio) { return sergensio_stopbits(sio, stopBits, answer, this); },
-        [=, this](sergensio* sio) { return sergensio_flowcontrol(sio, flow, answer, this); },
+    TellServer({
+        [=](sergensio* sio) { return sergensio_baud(sio, settings.baudRate, nullptr, nullptr); },
+        [=](sergensio* sio) { return sergensio_datasize(sio, settings.dataBits, nullptr, nullptr); },
+        [=](sergensio* sio) { return sergensio_parity(sio, parity, nullptr, nullptr); },
+        [=](sergensio* sio) { return sergensio_stopbits(sio, stopBits, nullptr, nullptr); },
+        [=](sergensio* sio) { return sergensio_flowcontrol(sio, flow, nullptr, nullptr); },
     });
+    return LostReason().empty();
 }
 
 bool NetworkLine::SetDtr(bool on) {
     if (!m_address.rfc2217) {
         return false;
     }
-    return AskServer({[on, this](sergensio* sio) {
-        return sergensio_dtr(sio, on ? SERGENSIO_DTR_ON : SERGENSIO_DTR_OFF,
-                             &NetworkLine::OnAnswer, this);
+    TellServer({[on](sergensio* sio) {
+        return sergensio_dtr(sio, on ? SERGENSIO_DTR_ON : SERGENSIO_DTR_OFF, nullptr, nullptr);
     }});
+    return LostReason().empty();
 }
 
 void NetworkLine::PurgeReceived() {

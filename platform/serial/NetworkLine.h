@@ -37,16 +37,18 @@ namespace serial {
 
 class NetworkLine {
   public:
-    // Resolves the host, takes the lock and connects; for RFC 2217 the server must also answer
-    // the line speed. Null on failure, with `failure` saying why ("connection refused" ...).
+    // Takes the lock, resolves the host and connects. Null on failure, with `failure` saying why ("connection refused" ...).
+    // A later loss of the connection is recorded for `comName` (RecordNetworkFailure).
     static std::unique_ptr<NetworkLine> Connect(const NetworkAddress& address,
-                                                std::string& failure);
+                                                std::string_view comName, std::string& failure);
     ~NetworkLine();  // closes the connection and releases the lock
     NetworkLine(const NetworkLine&) = delete;
     NetworkLine& operator=(const NetworkLine&) = delete;
 
+    // Sent through the COM-PORT-OPTION; false only when the connection is gone. Raw TCP carries
+    // no settings (Configure does nothing) and no modem lines (SetDtr is false).
     bool Configure(const LineSettings& settings);
-    bool SetDtr(bool on);  // false for raw TCP, which has no modem lines
+    bool SetDtr(bool on);
     void PurgeReceived();
     void SetEventMask(bool receive);
     Event WaitForEvent();
@@ -58,7 +60,7 @@ class NetworkLine {
     std::string LostReason();
 
   private:
-    explicit NetworkLine(NetworkAddress address);
+    NetworkLine(NetworkAddress address, std::string_view comName);
     bool Start(const std::string& stack, std::string& failure);
     void Serve();
     // Runs `task` on the service thread.
@@ -70,12 +72,14 @@ class NetworkLine {
     void Flush();
     // Service thread, m_mutex held: the connection is gone.
     void LoseLocked(std::string reason);
-    // Sends COM-PORT-OPTION requests (each made with OnAnswer as its callback) and waits for an
-    // answer to each; false when the server does not answer in time or refuses one.
-    bool AskServer(std::vector<std::function<int(sergensio*)>> requests);
-    static void OnAnswer(sergensio* sio, int err, unsigned int value, void* self);
+    // Sends COM-PORT-OPTION requests in order, without waiting for the server's confirmations:
+    // a port server need not confirm a setting its device cannot take (ser2net leaves DTR on a
+    // pseudo-terminal unanswered), and gensio keeps an unanswered request for ever. A server that
+    // does not act on them fails the conversation as a silent card does.
+    void TellServer(std::vector<std::function<int(sergensio*)>> requests);
 
     NetworkAddress m_address;
+    std::string m_comName;
     int m_lockFd = -1;
     gensio_os_funcs* m_os = nullptr;
     gensio* m_io = nullptr;  // service thread only, once started
@@ -96,8 +100,6 @@ class NetworkLine {
     std::string m_lost;  // why the connection ended; empty while it holds
     std::string m_received;
     std::string m_outgoing;  // bytes of the write in progress not yet taken by gensio
-    std::uint64_t m_answers = 0;  // COM-PORT-OPTION answers seen
-    bool m_bRefused = false;  // an answer reported an error
 
     std::atomic<bool> m_bReceiveMask{false};
     std::atomic<bool> m_bLostReported{false};

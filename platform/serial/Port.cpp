@@ -67,11 +67,10 @@ bool Port::Open(std::string_view comName) {
         std::optional<NetworkAddress> address = ParseNetworkAddress(*url);
         std::string failure = "not a network line's address";
         if (address) {
-            m_network = NetworkLine::Connect(*address, failure);
+            m_network = NetworkLine::Connect(*address, comName, failure);
         }
-        // Once open, a conversation that fails without losing the line met a silent server.
-        RecordNetworkFailure(comName, m_network ? "no answer" : failure);
-        m_comName = comName;
+        // Once open, nothing has happened to the line yet.
+        RecordNetworkFailure(comName, m_network ? std::string() : failure);
         return m_network != nullptr;
     }
     auto device = sys::ComPortDevice(comName);
@@ -104,12 +103,7 @@ bool Port::Open(std::string_view comName) {
 }
 
 void Port::Close() {
-    if (m_network) {
-        if (std::string lost = m_network->LostReason(); !lost.empty()) {
-            RecordNetworkFailure(m_comName, lost);
-        }
-        m_network.reset();
-    }
+    m_network.reset();
     if (!IsOpen()) {
         return;
     }

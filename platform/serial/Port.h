@@ -11,7 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <string_view>
 
 #include "platform/sys/Export.h"
@@ -100,7 +99,6 @@ class QUILAN_EXPORT Port {
     void Wake();
 
     std::unique_ptr<NetworkLine> m_network;  // instead of m_fd for a network line
-    std::string m_comName;                   // the network line's port, for its failures
     int m_fd = -1;
     int m_wakeFd = -1;  // eventfd written when the event mask changes
     std::atomic<bool> m_bReceiveMask{false};
