@@ -153,7 +153,8 @@ Outcome CPortMap::Set(const std::string& name, const fs::path& device, fs::path&
     }
     if (sys::IsNetworkLineUrl(device.native())) {
         // Checked for its form only: the host is looked up when the port is opened.
-        std::optional<serial::NetworkAddress> address = serial::ParseNetworkAddress(device.native());
+        std::optional<serial::NetworkAddress> address =
+            serial::ParseNetworkAddress(device.native());
         if (!address) {
             return Failure{kUsage, device.string() +
                                        ": not a network line (rfc2217://HOST:PORT or "

@@ -16,9 +16,9 @@ bool IsIpv6Character(char c) {
 }
 
 std::optional<std::uint16_t> ParsePort(std::string_view text) {
-    if (text.empty() || text.size() > 5 ||
-        !std::all_of(text.begin(), text.end(),
-                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+    if (text.empty() || text.size() > 5 || !std::all_of(text.begin(), text.end(), [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c));
+        })) {
         return std::nullopt;
     }
     unsigned long value = std::stoul(std::string(text));
@@ -38,8 +38,8 @@ std::string NetworkAddress::GensioStack() const {
 
 std::string NetworkAddress::Url() const {
     bool ipv6 = host.find(':') != std::string::npos;
-    return std::string(rfc2217 ? "rfc2217://" : "tcp://") + (ipv6 ? "[" + host + "]" : host) +
-           ":" + std::to_string(port);
+    return std::string(rfc2217 ? "rfc2217://" : "tcp://") + (ipv6 ? "[" + host + "]" : host) + ":" +
+           std::to_string(port);
 }
 
 std::optional<NetworkAddress> ParseNetworkAddress(std::string_view url) {

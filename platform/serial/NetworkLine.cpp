@@ -70,8 +70,8 @@ std::optional<std::string> Resolve(const std::string& host, std::string& failure
         std::optional<std::string> text;
         if (getaddrinfo(host.c_str(), nullptr, &hints, &found) == 0 && found) {
             char numeric[NI_MAXHOST] = {};
-            if (getnameinfo(found->ai_addr, found->ai_addrlen, numeric, sizeof numeric, nullptr,
-                            0, NI_NUMERICHOST) == 0) {
+            if (getnameinfo(found->ai_addr, found->ai_addrlen, numeric, sizeof numeric, nullptr, 0,
+                            NI_NUMERICHOST) == 0) {
                 text = std::string(found->ai_family == AF_INET6 ? "ipv6," : "ipv4,") + numeric;
             }
         }
@@ -113,8 +113,8 @@ std::unique_ptr<NetworkLine> NetworkLine::Connect(const NetworkAddress& address,
     std::unique_ptr<NetworkLine> line(new NetworkLine(address, comName));
     std::error_code error;
     std::filesystem::create_directories(LockFolder(), error);
-    line->m_lockFd = open(LockPath(address).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
-                          0660);
+    line->m_lockFd =
+        open(LockPath(address).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0660);
     if (line->m_lockFd < 0) {
         failure = std::string("cannot lock the line: ") + std::strerror(errno);
         return nullptr;
@@ -209,14 +209,15 @@ NetworkLine::~NetworkLine() {
             }
             // A close that cannot complete (an opening connection, a close refused) ends in the
             // free, which closes what is left.
-            if (!open || gensio_close(m_io,
-                                      [](gensio*, void* self) {
-                                          auto* line = static_cast<NetworkLine*>(self);
-                                          std::lock_guard lock(line->m_mutex);
-                                          line->m_bClosed = true;
-                                          line->m_changed.notify_all();
-                                      },
-                                      this) != 0) {
+            if (!open || gensio_close(
+                             m_io,
+                             [](gensio*, void* self) {
+                                 auto* line = static_cast<NetworkLine*>(self);
+                                 std::lock_guard lock(line->m_mutex);
+                                 line->m_bClosed = true;
+                                 line->m_changed.notify_all();
+                             },
+                             this) != 0) {
                 std::lock_guard lock(m_mutex);
                 m_bClosed = true;
                 m_changed.notify_all();
@@ -342,9 +343,9 @@ void NetworkLine::Flush() {
         pending = m_outgoing;
     }
     gensiods taken = 0;
-    int err = pending.empty() || !m_io ? 0
-                                       : gensio_write(m_io, &taken, pending.data(),
-                                                      pending.size(), nullptr);
+    int err = pending.empty() || !m_io
+                  ? 0
+                  : gensio_write(m_io, &taken, pending.data(), pending.size(), nullptr);
     std::lock_guard lock(m_mutex);
     if (err != 0) {
         LoseLocked("connection lost");
@@ -382,7 +383,9 @@ bool NetworkLine::Configure(const LineSettings& settings) {
                                            : SERGENSIO_FLOWCONTROL_NONE;
     TellServer({
         [=](sergensio* sio) { return sergensio_baud(sio, settings.baudRate, nullptr, nullptr); },
-        [=](sergensio* sio) { return sergensio_datasize(sio, settings.dataBits, nullptr, nullptr); },
+        [=](sergensio* sio) {
+            return sergensio_datasize(sio, settings.dataBits, nullptr, nullptr);
+        },
         [=](sergensio* sio) { return sergensio_parity(sio, parity, nullptr, nullptr); },
         [=](sergensio* sio) { return sergensio_stopbits(sio, stopBits, nullptr, nullptr); },
         [=](sergensio* sio) { return sergensio_flowcontrol(sio, flow, nullptr, nullptr); },
@@ -472,9 +475,8 @@ WriteResult NetworkLine::Write(const void* bytes, std::size_t length, std::uint3
     }
     Post([this] { Flush(); });
     std::unique_lock lock(m_mutex);
-    bool sent = m_changed.wait_until(lock, DeadlineIn(timeoutMs), [this] {
-        return m_outgoing.empty() || !m_lost.empty();
-    });
+    bool sent = m_changed.wait_until(lock, DeadlineIn(timeoutMs),
+                                     [this] { return m_outgoing.empty() || !m_lost.empty(); });
     if (!sent) {
         // The server has not taken the bytes for the whole time-out: it is as good as gone.
         LoseLocked("no answer");

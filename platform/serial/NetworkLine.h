@@ -37,8 +37,9 @@ namespace serial {
 
 class NetworkLine {
   public:
-    // Takes the lock, resolves the host and connects. Null on failure, with `failure` saying why ("connection refused" ...).
-    // A later loss of the connection is recorded for `comName` (RecordNetworkFailure).
+    // Takes the lock, resolves the host and connects. Null on failure, with `failure` saying why
+    // ("connection refused" ...). A later loss of the connection is recorded for `comName`
+    // (RecordNetworkFailure).
     static std::unique_ptr<NetworkLine> Connect(const NetworkAddress& address,
                                                 std::string_view comName, std::string& failure);
     ~NetworkLine();  // closes the connection and releases the lock
@@ -86,18 +87,18 @@ class NetworkLine {
     gensio_iod* m_taskIod = nullptr;
     int m_taskFd = -1;        // socket pair: readable while tasks are waiting ...
     int m_taskSignalFd = -1;  // ... written to by Post
-    int m_dataFd = -1;  // eventfd: bytes arrived or the connection ended
-    int m_wakeFd = -1;  // eventfd: the event mask changed
+    int m_dataFd = -1;        // eventfd: bytes arrived or the connection ended
+    int m_wakeFd = -1;        // eventfd: the event mask changed
     std::thread m_service;
 
     std::mutex m_mutex;  // guards everything below
     std::condition_variable m_changed;
     std::deque<std::function<void()>> m_tasks;
     bool m_bStop = false;
-    bool m_bOpen = false;  // the connection is up
+    bool m_bOpen = false;    // the connection is up
     bool m_bClosed = false;  // gensio's close has completed
-    int m_openError = -1;  // -1 while opening, then the gensio result
-    std::string m_lost;  // why the connection ended; empty while it holds
+    int m_openError = -1;    // -1 while opening, then the gensio result
+    std::string m_lost;      // why the connection ended; empty while it holds
     std::string m_received;
     std::string m_outgoing;  // bytes of the write in progress not yet taken by gensio
 
