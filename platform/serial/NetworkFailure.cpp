@@ -12,7 +12,7 @@ namespace serial {
 namespace {
 
 std::mutex g_mutex;
-std::map<std::string, std::string>* g_reasons = nullptr;  // by upper-case port name; never freed
+std::map<std::string, std::string> g_reasons;  // by upper-case port name
 
 std::string Key(std::string_view comName) {
     std::string key(comName);
@@ -26,10 +26,7 @@ std::string Key(std::string_view comName) {
 
 void RecordNetworkFailure(std::string_view comName, std::string reason) {
     std::lock_guard lock(g_mutex);
-    if (!g_reasons) {
-        g_reasons = new std::map<std::string, std::string>;
-    }
-    (*g_reasons)[Key(comName)] = std::move(reason);
+    g_reasons[Key(comName)] = std::move(reason);
 }
 
 std::string DescribeNetworkFailure(std::string_view comName) {
@@ -40,10 +37,8 @@ std::string DescribeNetworkFailure(std::string_view comName) {
     std::string reason;
     {
         std::lock_guard lock(g_mutex);
-        if (g_reasons) {
-            if (auto found = g_reasons->find(Key(comName)); found != g_reasons->end()) {
-                reason = found->second;
-            }
+        if (auto found = g_reasons.find(Key(comName)); found != g_reasons.end()) {
+            reason = found->second;
         }
     }
     return Key(comName) + ": " + *url + (reason.empty() ? "" : ": " + reason);
