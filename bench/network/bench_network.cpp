@@ -98,9 +98,10 @@ int Bench(const fs::path& root) {
     }
     fs::create_symlink(telnet.Url(), root / "ports" / "COM3");
     fs::create_symlink(raw.Url(), root / "ports" / "COM4");
-    std::printf("one emulated card at 115200 bit/s: its pty, and through ser2net on loopback "
-                "(median of %d rounds; the download once)\n",
-                kRounds);
+    std::printf(
+        "one emulated card at 115200 bit/s: its pty, and through ser2net on loopback "
+        "(median of %d rounds; the download once)\n",
+        kRounds);
 
     CComStorage storage;
     CStorage& store = storage;
