@@ -55,7 +55,8 @@ double Median(const std::function<std::int32_t()>& operation, int rounds) {
     std::vector<double> took;
     for (int i = 0; i < rounds; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        if (operation() != 0) {
+        if (std::int32_t result = operation(); result != 0) {
+            std::printf("  round %d failed with %d\n", i + 1, result);
             return -1;
         }
         took.push_back(
