@@ -30,6 +30,8 @@ namespace {
 // How long the server may take to accept, and to answer a COM-PORT-OPTION request: a command's
 // time-out, so that a server that never answers fails like a card that never answers.
 constexpr std::uint32_t kAnswerTimeoutMs = 5000;
+// Between two attempts to connect to a server that turned the line away.
+constexpr std::uint32_t kRetryPauseMs = 20;
 
 using Clock = std::chrono::steady_clock;
 
@@ -159,41 +161,60 @@ bool NetworkLine::Start(const std::string& stack, std::string& failure) {
     }
     m_os->set_read_handler(m_taskIod, true);
     m_service = std::thread([this] { Serve(); });
-    Post([this, stack] {
-        int err = str_to_gensio(stack.c_str(), m_os, &NetworkLine::OnEvent, this, &m_io);
-        if (err == 0) {
-            err = gensio_open(
-                m_io,
-                [](gensio* io, int result, void* self) {
-                    auto* line = static_cast<NetworkLine*>(self);
-                    // Also what lets the telnet layer read the server's answers.
-                    if (result == 0) {
-                        gensio_set_read_callback_enable(io, true);
-                    }
-                    std::lock_guard lock(line->m_mutex);
-                    line->m_openError = result;
-                    line->m_bOpen = result == 0;
-                    line->m_changed.notify_all();
-                },
-                this);
-        }
-        if (err != 0) {
+    // A server still closing this line's previous connection (ser2net takes a moment after our
+    // close) turns the next one away: the line is ours by its lock, so try again until the
+    // deadline.
+    const Clock::time_point deadline = DeadlineIn(kAnswerTimeoutMs);
+    for (;;) {
+        {
             std::lock_guard lock(m_mutex);
-            m_openError = err;
-            m_changed.notify_all();
+            m_openError = -1;
         }
-    });
-    std::unique_lock lock(m_mutex);
-    if (!m_changed.wait_until(lock, DeadlineIn(kAnswerTimeoutMs),
-                              [this] { return m_openError != -1; })) {
-        failure = "no answer";
-        return false;
+        Post([this, stack] { OpenConnection(stack); });
+        std::unique_lock lock(m_mutex);
+        if (!m_changed.wait_until(lock, deadline, [this] { return m_openError != -1; })) {
+            failure = "no answer";
+            return false;
+        }
+        if (m_openError == 0) {
+            return true;
+        }
+        if (m_openError != GE_REMCLOSE || Clock::now() >= deadline) {
+            failure = OpenFailure(m_openError);
+            return false;
+        }
+        lock.unlock();
+        sys::Sleep(kRetryPauseMs);
     }
-    if (m_openError != 0) {
-        failure = OpenFailure(m_openError);
-        return false;
+}
+
+void NetworkLine::OpenConnection(const std::string& stack) {
+    if (m_io) {
+        gensio_free(m_io);  // the attempt the server turned away
+        m_io = nullptr;
     }
-    return true;
+    int err = str_to_gensio(stack.c_str(), m_os, &NetworkLine::OnEvent, this, &m_io);
+    if (err == 0) {
+        err = gensio_open(
+            m_io,
+            [](gensio* io, int result, void* self) {
+                auto* line = static_cast<NetworkLine*>(self);
+                // Also what lets the telnet layer read the server's answers.
+                if (result == 0) {
+                    gensio_set_read_callback_enable(io, true);
+                }
+                std::lock_guard lock(line->m_mutex);
+                line->m_openError = result;
+                line->m_bOpen = result == 0;
+                line->m_changed.notify_all();
+            },
+            this);
+    }
+    if (err != 0) {
+        std::lock_guard lock(m_mutex);
+        m_openError = err;
+        m_changed.notify_all();
+    }
 }
 
 NetworkLine::~NetworkLine() {

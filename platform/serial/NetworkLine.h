@@ -64,6 +64,8 @@ class NetworkLine {
     NetworkLine(NetworkAddress address, std::string_view comName);
     bool Start(const std::string& stack, std::string& failure);
     void Serve();
+    // Service thread: starts one attempt to connect; its end goes to m_openError.
+    void OpenConnection(const std::string& stack);
     // Runs `task` on the service thread.
     void Post(std::function<void()> task);
     static void OnTasks(gensio_iod* iod, void* self);
