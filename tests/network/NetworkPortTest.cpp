@@ -268,4 +268,29 @@ TEST_F(NetworkPortTest, ANetworkLineInUseIsBusy) {
     EXPECT_EQ(Run({"profiles", "get", "COM3"}).status, 0);
 }
 
+// ser2net takes a moment to close a connection; the next opening at once still gets the line.
+TEST_F(NetworkPortTest, ReopeningAtOnceFindsTheLineFree) {
+    Card();
+    Map(Server(true).Url());
+    setenv("QUILAN_ROOT", m_root.c_str(), 1);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        serial::Port port;
+        ASSERT_TRUE(port.Open("COM3"));
+        ASSERT_TRUE(port.Configure(serial::LineSettings{}));
+        port.SetEventMask(true);
+        ASSERT_EQ(port.Write("AT\r", 3, 1000), serial::WriteResult::Done);
+        std::string got;
+        while (got.find("OK\r\n") == std::string::npos) {
+            ASSERT_EQ(port.WaitForEvent(), serial::Event::Received) << got;
+            char bytes[80];
+            int count = port.Read(bytes, sizeof bytes);
+            ASSERT_GE(count, 0);
+            got.append(bytes, static_cast<std::size_t>(count));
+        }
+        port.SetEventMask(false);
+        port.Close();
+    }
+}
+
 }  // namespace
