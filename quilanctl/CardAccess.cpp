@@ -8,6 +8,7 @@
 #include "CardInfo.h"
 #include "ComStorage.h"
 #include "ornaprop/FirmwareLevels.h"
+#include "platform/serial/NetworkFailure.h"
 #include "platform/serial/OpenFailure.h"
 #include "platform/sys/Root.h"
 
@@ -15,8 +16,12 @@ namespace quilanctl {
 
 namespace {
 
-// A port name the system does not have, or one whose device is not there.
+// A port name the system does not have, or one whose device is not there. A network line is
+// there until its server says otherwise.
 Outcome CheckPortExists(const std::string& port) {
+    if (sys::ComPortNetworkLine(port)) {
+        return std::nullopt;
+    }
     std::optional<std::filesystem::path> device = sys::ComPortDevice(port);
     std::error_code error;
     if (!device || !std::filesystem::exists(*device, error)) {
@@ -30,6 +35,11 @@ Failure PortBusy(const std::string& port) {
 }
 
 }  // namespace
+
+std::string PortText(const std::string& port) {
+    std::string network = serial::DescribeNetworkFailure(port);
+    return network.empty() ? port : network;
+}
 
 const char* RegionName(_ISDN_VERSIONTYPE type) {
     return type == VERSIONTYPE_EURO ? "International" : "North America";
@@ -45,12 +55,14 @@ Outcome ProbeCard(const std::string& port, CardFirmware& firmware) {
     if (status == CCardInfo::kPortFailed) {
         outcome = PortBusy(port);
     } else if (status == CCardInfo::kNotIdentified) {
-        outcome = Failure{kNoCard, port + ": no Quilan ISDN T/A answers on the port"};
+        outcome = Failure{kNoCard, PortText(port) + ": no Quilan ISDN T/A answers on the port"};
     } else if (status != 0) {
-        outcome = Failure{kCardError, port + ": the connection to the card cannot be set up"};
+        outcome =
+            Failure{kCardError, PortText(port) + ": the connection to the card cannot be set up"};
     } else if (card.GetSoftwareVersion(firmware.version) != 0 ||
                card.GetVersionType(firmware.type) != 0) {
-        outcome = Failure{kCardError, port + ": the card does not tell its firmware version"};
+        outcome =
+            Failure{kCardError, PortText(port) + ": the card does not tell its firmware version"};
     }
     card.CloseConnection();
     return outcome;
@@ -88,9 +100,10 @@ Outcome WithStorage(const std::string& port, const std::function<std::int32_t(CS
     if (status == CStorage::kPortFailed) {
         outcome = PortBusy(port);
     } else if (status != 0) {
-        outcome = Failure{kCardError, port + ": the connection to the card cannot be set up"};
+        outcome =
+            Failure{kCardError, PortText(port) + ": the connection to the card cannot be set up"};
     } else if (exchange(store) != 0) {
-        outcome = Failure{kCardError, port + ": " + failed};
+        outcome = Failure{kCardError, PortText(port) + ": " + failed};
     }
     store.Close();
     return outcome;

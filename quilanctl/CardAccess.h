@@ -21,6 +21,10 @@ struct CardFirmware {
 // "North America" or "International", as the pages name the regions.
 const char* RegionName(_ISDN_VERSIONTYPE type);
 
+// How an error line names the port: "COM3", or for a network line what happened to it,
+// "COM3: rfc2217://ts1:7001: connection refused".
+std::string PortText(const std::string& port);
+
 // Identifies the adapter on `port` ("COM1" ... "COM10") and reads its firmware version and region.
 Outcome ProbeCard(const std::string& port, CardFirmware& firmware);
 

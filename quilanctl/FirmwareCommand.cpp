@@ -188,7 +188,7 @@ Outcome Download(const Options& options, const CardFirmware& firmware) {
     }
     reporter.Break();
     if (result != 0) {
-        return Failure{kDownloadFailed, options.port + ": the download failed: " +
+        return Failure{kDownloadFailed, PortText(options.port) + ": the download failed: " +
                                             ResultMeaning(result, download.ReadFailed())};
     }
     return std::nullopt;

@@ -9,6 +9,9 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/serial/NetworkAddress.h"
+#include "platform/sys/Root.h"
+
 namespace quilanctl {
 
 namespace fs = std::filesystem;
@@ -148,10 +151,21 @@ Outcome CPortMap::Set(const std::string& name, const fs::path& device, fs::path&
     if (!port) {
         return Failure{kUsage, name + ": not a port name (COM1 ... COM10)"};
     }
-    if (Outcome refused = CheckTerminal(device)) {
+    if (sys::IsNetworkLineUrl(device.native())) {
+        // Checked for its form only: the host is looked up when the port is opened.
+        std::optional<serial::NetworkAddress> address =
+            serial::ParseNetworkAddress(device.native());
+        if (!address) {
+            return Failure{kUsage, device.string() +
+                                       ": not a network line (rfc2217://HOST:PORT or "
+                                       "tcp://HOST:PORT, an IPv6 HOST in brackets)"};
+        }
+        mapped = address->Url();
+    } else if (Outcome refused = CheckTerminal(device)) {
         return refused;
+    } else {
+        mapped = StableName(device.is_absolute() ? device : fs::absolute(device));
     }
-    mapped = StableName(device.is_absolute() ? device : fs::absolute(device));
     if (Outcome failed = EnsureFolder()) {
         return failed;
     }

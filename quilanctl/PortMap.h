@@ -3,6 +3,9 @@
 // entries exist. The first change therefore makes the folder with the default devices that
 // exist, so that no other port disappears.
 //
+// A network line is an entry whose link text is its URL, "rfc2217://HOST:PORT" or
+// "tcp://HOST:PORT": checked for its form only, the host being looked up at each opening.
+//
 // A device is mapped only when it exists and is a terminal; where a stable name for it exists
 // (a link in /dev/serial/by-id, then /dev/serial/by-path), the link goes to that name, so that
 // the mapping outlives a change of the kernel's numbering. Each link is replaced atomically.
@@ -27,11 +30,12 @@ class CPortMap {
 
     struct Entry {
         std::string name;                             // "COM1" ... "COM10"
-        std::optional<std::filesystem::path> device;  // as mapped; nothing when absent
+        std::optional<std::filesystem::path> device;  // as mapped (or the URL); nothing when absent
     };
     std::vector<Entry> List() const;
 
-    // Maps `name` (any letter case) to the device; `mapped` gets what the link names.
+    // Maps `name` (any letter case) to the device or network line; `mapped` gets what the link
+    // names.
     Outcome Set(const std::string& name, const std::filesystem::path& device,
                 std::filesystem::path& mapped);
     // Removes the mapping; nothing to do when there is none.

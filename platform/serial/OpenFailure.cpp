@@ -15,6 +15,7 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/serial/NetworkFailure.h"
 #include "platform/sys/Root.h"
 
 namespace serial {
@@ -98,6 +99,9 @@ std::string InUse(const std::string& prefix, const std::filesystem::path& device
 }  // namespace
 
 std::string DescribeOpenFailure(std::string_view comName) {
+    if (std::string network = DescribeNetworkFailure(comName); !network.empty()) {
+        return network;
+    }
     const std::string prefix = std::string(comName) + ": ";
     std::optional<std::filesystem::path> entry = sys::ComPortDevice(comName);
     if (!entry) {

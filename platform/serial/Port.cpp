@@ -13,6 +13,8 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/serial/NetworkFailure.h"
+#include "platform/serial/NetworkLine.h"
 #include "platform/sys/Root.h"
 #include "platform/sys/Time.h"
 
@@ -51,6 +53,8 @@ class Deadline {
 
 }  // namespace
 
+Port::Port() = default;
+
 Port::~Port() {
     Close();
 }
@@ -58,6 +62,16 @@ Port::~Port() {
 bool Port::Open(std::string_view comName) {
     if (IsOpen()) {
         return false;
+    }
+    if (std::optional<std::string> url = sys::ComPortNetworkLine(comName)) {
+        std::optional<NetworkAddress> address = ParseNetworkAddress(*url);
+        std::string failure = "not a network line's address";
+        if (address) {
+            m_network = NetworkLine::Connect(*address, comName, failure);
+        }
+        // Once open, nothing has happened to the line yet.
+        RecordNetworkFailure(comName, m_network ? std::string() : failure);
+        return m_network != nullptr;
     }
     auto device = sys::ComPortDevice(comName);
     if (!device) {
@@ -89,6 +103,7 @@ bool Port::Open(std::string_view comName) {
 }
 
 void Port::Close() {
+    m_network.reset();
     if (!IsOpen()) {
         return;
     }
@@ -100,6 +115,9 @@ void Port::Close() {
 }
 
 bool Port::Configure(const LineSettings& settings) {
+    if (m_network) {
+        return m_network->Configure(settings);
+    }
     termios tio{};
     if (tcgetattr(m_fd, &tio) != 0) {
         return false;
@@ -143,19 +161,31 @@ bool Port::Configure(const LineSettings& settings) {
 }
 
 bool Port::SetDtr(bool on) {
+    if (m_network) {
+        return m_network->SetDtr(on);
+    }
     int bits = TIOCM_DTR;
     return ioctl(m_fd, on ? TIOCMBIS : TIOCMBIC, &bits) == 0;
 }
 
 void Port::Purge() {
+    if (m_network) {
+        return m_network->PurgeReceived();
+    }
     tcflush(m_fd, TCIOFLUSH);
 }
 
 void Port::PurgeReceived() {
+    if (m_network) {
+        return m_network->PurgeReceived();
+    }
     tcflush(m_fd, TCIFLUSH);
 }
 
 void Port::SetEventMask(bool receive) {
+    if (m_network) {
+        return m_network->SetEventMask(receive);
+    }
     if (m_bReceiveMask.exchange(receive) != receive) {
         Wake();
     }
@@ -168,6 +198,9 @@ void Port::Wake() {
 }
 
 Event Port::WaitForEvent() {
+    if (m_network) {
+        return m_network->WaitForEvent();
+    }
     for (;;) {
         // A hung-up device stays readable for ever; once it has been reported, only a change of
         // the mask ends the wait.
@@ -202,6 +235,9 @@ Event Port::WaitForEvent() {
 }
 
 Status Port::QueryStatus() {
+    if (m_network) {
+        return m_network->QueryStatus();
+    }
     Status status;
     int waiting = 0;
     status.ok = ioctl(m_fd, FIONREAD, &waiting) == 0 && waiting >= 0;
@@ -226,6 +262,9 @@ Status Port::QueryStatus() {
 }
 
 int Port::Read(void* buffer, std::size_t largest) {
+    if (m_network) {
+        return m_network->Read(buffer, largest);
+    }
     ssize_t count = ::read(m_fd, buffer, largest);
     if (count < 0) {
         return (errno == EAGAIN || errno == EINTR) ? 0 : -1;
@@ -234,6 +273,9 @@ int Port::Read(void* buffer, std::size_t largest) {
 }
 
 WriteResult Port::Write(const void* bytes, std::size_t length, std::uint32_t timeoutMs) {
+    if (m_network) {
+        return m_network->Write(bytes, length, timeoutMs);
+    }
     Deadline deadline(timeoutMs);
     const char* next = static_cast<const char*>(bytes);
     bool first = true;

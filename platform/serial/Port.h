@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "platform/sys/Export.h"
@@ -53,17 +54,21 @@ enum class Event {
 
 enum class WriteResult { Done, Refused, Failed };
 
+class NetworkLine;
+
 class QUILAN_EXPORT Port {
   public:
-    Port() = default;
+    Port();
     ~Port();
     Port(const Port&) = delete;
     Port& operator=(const Port&) = delete;
 
     // Opens "COM1" ... "COM10" through the port map, exclusively: a port that is in use,
-    // missing or not a terminal fails at once. The event mask starts cleared.
+    // missing or not a terminal fails at once. A network line (NetworkLine) fails once its
+    // server has not answered within a command's time-out; DescribeNetworkFailure says why.
+    // The event mask starts cleared.
     bool Open(std::string_view comName);
-    bool IsOpen() const { return m_fd >= 0; }
+    bool IsOpen() const { return m_fd >= 0 || m_network; }
     void Close();
 
     // Applies the settings in raw (binary) mode; false when the device refuses them.
@@ -93,6 +98,7 @@ class QUILAN_EXPORT Port {
   private:
     void Wake();
 
+    std::unique_ptr<NetworkLine> m_network;  // instead of m_fd for a network line
     int m_fd = -1;
     int m_wakeFd = -1;  // eventfd written when the event mask changes
     std::atomic<bool> m_bReceiveMask{false};

@@ -34,7 +34,21 @@ int ComNumber(std::string_view name) {
     return (!leadingZero && number >= 1 && number <= 10) ? number : 0;
 }
 
+// The map entry's link text when it is a network line.
+std::optional<std::string> NetworkTarget(const std::filesystem::path& entry) {
+    std::error_code error;
+    std::filesystem::path target = std::filesystem::read_symlink(entry, error);
+    if (error || !IsNetworkLineUrl(target.native())) {
+        return std::nullopt;
+    }
+    return target.native();
+}
+
 }  // namespace
+
+bool IsNetworkLineUrl(std::string_view target) {
+    return target.starts_with("rfc2217://") || target.starts_with("tcp://");
+}
 
 std::optional<std::filesystem::path> ComPortDevice(std::string_view name) {
     int number = ComNumber(name);
@@ -45,12 +59,21 @@ std::optional<std::filesystem::path> ComPortDevice(std::string_view name) {
     std::filesystem::path ports = Root() / "ports";
     if (std::filesystem::is_directory(ports, error)) {
         std::filesystem::path entry = ports / ("COM" + std::to_string(number));
-        if (!std::filesystem::exists(std::filesystem::symlink_status(entry, error))) {
+        if (!std::filesystem::exists(std::filesystem::symlink_status(entry, error)) ||
+            NetworkTarget(entry)) {
             return std::nullopt;
         }
         return entry;
     }
     return std::filesystem::path("/dev/ttyS" + std::to_string(number - 1));
+}
+
+std::optional<std::string> ComPortNetworkLine(std::string_view name) {
+    int number = ComNumber(name);
+    if (number == 0) {
+        return std::nullopt;
+    }
+    return NetworkTarget(Root() / "ports" / ("COM" + std::to_string(number)));
 }
 
 }  // namespace sys

@@ -77,7 +77,8 @@ TEST_F(PackageTest, InstallsUpgradesRemovesAndPurgesInAScratchRoot) {
         EXPECT_EQ(contents.output.find("./etc/"), std::string::npos) << contents.output;
         EXPECT_EQ(contents.output.find("tasim"), std::string::npos) << contents.output;
         ShellRun depends = Shell("dpkg-deb -f " + Quoted(quilan) + " Depends");
-        for (const char* library : {"libc6", "libstdc++6", "libgcc-s1", "libtinfo6"}) {
+        for (const char* library :
+             {"libc6", "libstdc++6", "libgcc-s1", "libtinfo6", "libgensio4"}) {
             EXPECT_NE(depends.output.find(library), std::string::npos) << depends.output;
         }
         EXPECT_EQ(depends.output.find("quilan"), std::string::npos) << depends.output;

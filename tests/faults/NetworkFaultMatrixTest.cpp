@@ -1,0 +1,338 @@
+// The fault matrix's rows for a card behind a serial device server: the faults of the network,
+// crossed with every operation on a card. The card is emulated on a real pseudo-terminal that
+// ser2net serves on the loopback address; a relay of the test's own cuts the connection where a
+// row says. Each cell states the code its operation ends with and what the card then holds, and
+// checks, as the local rows do, the operation's time limit, that the port (the network line's
+// lock and connection) is released for the next operation, and that no thread is left.
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <tuple>
+
+#include "CardInfo.h"
+#include "ComStorage.h"
+#include "FileTransferIF.h"
+#include "link/SerialPort.h"
+#include "link/TASession.h"
+#include "ornaload/XferProgressDlg.h"
+#include "platform/sys/Messages.h"
+#include "platform/sys/Time.h"
+#include "platform/ui/HeadlessUser.h"
+#include "tests/network/NetworkPeers.h"
+#include "tests/ornakeep/CardListing.h"
+#include "tests/ornaslot/TestRoot.h"
+#include "tools/mkelm/ElmFile.h"
+#include "tools/tasim/Adapter.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace network_test;
+
+constexpr char kPort[] = "COM3";
+constexpr std::int32_t kUnstated = INT32_MIN;
+
+enum class Stored { Unchanged, Written, NewFirmware };
+
+struct Expect {
+    std::int32_t code = kUnstated;
+    Stored stored = Stored::Unchanged;
+};
+
+// Where the port map's entry leads for the operation.
+enum class Path {
+    Rfc2217,       // ser2net over RFC 2217
+    RawTcp,        // ser2net over raw TCP
+    Refused,       // a port nobody listens on
+    SilentTelnet,  // a server that accepts and never answers, over RFC 2217
+    SilentRaw,     // the same over raw TCP
+    CutAtCommand,  // RFC 2217 through a relay that cuts at the first command after the set-up
+    CutInBlocks,   // RFC 2217 through a relay that cuts once the client has sent 3000 bytes
+    Restarted,     // RFC 2217, the server restarted after the operation
+};
+
+struct Row {
+    const char* name;
+    Path path;
+    Expect detection;
+    Expect read;
+    Expect write;
+    Expect download;
+    Expect probe;
+};
+
+_CARDPROFILES Held() {
+    _CARDPROFILES card{};
+    for (int n = 0; n < 3; ++n) {
+        card.Profiles[n] = cardlisting::SampleProfile((n + 1) % 3, true);
+    }
+    card.DefaultProfile = 2;
+    card.NorthAmerica = 1;
+    return card;
+}
+
+_CARDPROFILES Written() {
+    _CARDPROFILES card{};
+    for (int n = 0; n < 3; ++n) {
+        card.Profiles[n] = cardlisting::SampleProfile(n, true);
+    }
+    card.DefaultProfile = 1;
+    card.NorthAmerica = 1;
+    return card;
+}
+
+std::int32_t Detect() {
+    CCardInfo card;
+    std::int32_t code = card.OpenConnection(kPort);
+    if (code == 0) {
+        _SoftwareVer version{};
+        _ISDN_VERSIONTYPE type = VERSIONTYPE_EURO;
+        const std::int32_t versionCode = card.GetSoftwareVersion(version);
+        const std::int32_t typeCode = card.GetVersionType(type);
+        code = versionCode != 0 ? versionCode : typeCode;
+    }
+    card.CloseConnection();
+    return code;
+}
+
+std::int32_t ReadProfiles() {
+    CComStorage storage;
+    _CARDPROFILES got{};
+    std::int32_t code = storage.Open(kPort);
+    if (code == 0) {
+        code = storage.ReadProfiles(got);
+    }
+    storage.Close();
+    return code;
+}
+
+std::int32_t WriteProfiles() {
+    CComStorage storage;
+    std::int32_t code = storage.Open(kPort);
+    if (code == 0) {
+        code = storage.WriteProfiles(Written());
+    }
+    storage.Close();
+    return code;
+}
+
+std::int32_t Download() {
+    const std::filesystem::path file =
+        std::filesystem::path(std::getenv("QUILAN_ROOT")) / "NEW.ELM";
+    std::ofstream(file, std::ios::binary) << mkelm::BuildElm(mkelm::ElmLayout{});
+    ui::HeadlessUser user;
+    CFileTransferIF xfer;
+    std::int32_t result = kUnstated;
+    EXPECT_EQ(xfer.InitializeXfer(nullptr), 0);
+    const std::int32_t status = xfer.StartXferFromFile(file.c_str(), kPort, result);
+    EXPECT_EQ(xfer.TerminateXfer(), 0);
+    return status != 0 ? status : result;
+}
+
+std::int32_t Probe() {
+    CSerialPort port;
+    port.CreateIoEvents();
+    std::int32_t code = port.Open(kPort);
+    if (code == 0) {
+        code = port.Ping();
+    }
+    port.Close();
+    port.CloseIoEvents();
+    return code;
+}
+
+// The longest an operation may take: its answers' waits, or for the download one stretch
+// without progress and the probe of the adapter, as for a local port. Opening a network line
+// waits at most one answer's time in addition.
+std::uint32_t LimitMs(std::uint32_t answers, std::uint32_t eachMs) {
+    return CSerialPort::kSettleMs + CTASession::kReplyWaitMs + answers * eachMs;
+}
+
+struct Operation {
+    const char* name;
+    Expect Row::*cell;
+    std::int32_t (*run)();
+    std::uint32_t limitMs;
+};
+
+const Operation kOperations[] = {
+    {"Detection", &Row::detection, Detect, LimitMs(3, CTASession::kReplyWaitMs)},
+    {"ProfileRead", &Row::read, ReadProfiles, LimitMs(3, CTASession::kReplyWaitMs)},
+    {"ProfileWrite", &Row::write, WriteProfiles, LimitMs(41, CTASession::kReplyWaitMs)},
+    {"FirmwareDownload", &Row::download, Download,
+     LimitMs(1, CXferProgressDlg::kReplyTicksAllowed* CXferProgressDlg::kFirstReplyMs +
+                    CSerialPort::kPingWaitMs)},
+    {"FinalProbe", &Row::probe, Probe, LimitMs(1, CSerialPort::kPingWaitMs)},
+};
+
+constexpr Stored U = Stored::Unchanged;
+constexpr Stored W = Stored::Written;
+constexpr Stored N = Stored::NewFirmware;
+
+// A server that cannot be reached or stays silent is a port that cannot be opened; a silent
+// raw line is a silent card; a connection lost at the first command is a card that hung up there.
+// clang-format off
+const Row kRows[] = {
+    {"Rfc2217", Path::Rfc2217, {0}, {0}, {0, W}, {0, N}, {0}},
+    {"RawTcp", Path::RawTcp, {0}, {0}, {0, W}, {0, N}, {0}},
+    {"ConnectionRefused", Path::Refused, {2002}, {2001}, {2001, U}, {2004, U}, {3002}},
+    {"SilentServerRfc2217", Path::SilentTelnet, {2002}, {2001}, {2001, U}, {2004, U}, {3002}},
+    {"SilentServerRawTcp", Path::SilentRaw, {2003}, {2006}, {2003, U}, {-3, U}, {3011}},
+    {"ConnectionLostAtTheFirstCommand", Path::CutAtCommand,
+     {2003}, {2006}, {2003, U}, {-3, U}, {3011}},
+    {"ConnectionLostInTheBlocks", Path::CutInBlocks, {0}, {0}, {0, W}, {-3, U}, {0}},
+    {"ServerRestartedAfterwards", Path::Restarted, {0}, {0}, {0, W}, {0, N}, {0}},
+};
+// clang-format on
+
+int Threads() {
+    int count = 0;
+    if (DIR* dir = opendir("/proc/self/task")) {
+        while (readdir(dir)) {
+            ++count;
+        }
+        closedir(dir);
+    }
+    return count;
+}
+
+template <class Condition>
+bool Eventually(Condition holds) {
+    for (int i = 0; i < 400; ++i) {
+        if (holds()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return holds();
+}
+
+void Point(const std::filesystem::path& root, const std::string& url) {
+    std::filesystem::path entry = root / "ports" / kPort;
+    std::filesystem::remove(entry);
+    std::filesystem::create_symlink(url, entry);
+}
+
+std::string Url(bool rfc2217, std::uint16_t port) {
+    return std::string(rfc2217 ? "rfc2217" : "tcp") + "://127.0.0.1:" + std::to_string(port);
+}
+
+class NetworkFaultMatrix : public ::testing::TestWithParam<std::tuple<int, int>> {};
+
+TEST_P(NetworkFaultMatrix, Cell) {
+    const Row& row = kRows[std::get<0>(GetParam())];
+    const Operation& operation = kOperations[std::get<1>(GetParam())];
+    const Expect expect = row.*operation.cell;
+
+    CTestRoot root;
+    std::thread([] {}).join();
+    sys::DestroyWindowEndpoint(sys::CreateWindowEndpoint(
+        [](std::uint32_t, std::uintptr_t, std::intptr_t) { return sys::MessageResult{0}; }));
+    const int threadsBefore = Threads();
+    tasim::Adapter adapter{tasim::Config{}};
+    const _CARDPROFILES factory = adapter.CardProfiles();
+    adapter.SetCardProfiles(Held());
+    // The card's own link is moved aside: only the network reaches it.
+    ASSERT_TRUE(adapter.Start(root.Path(), "COM9"));
+    std::filesystem::remove(root.Path() / "ports" / "COM9");
+    const bool rfc2217 = row.path != Path::RawTcp && row.path != Path::SilentRaw;
+    auto server = std::make_unique<CSer2net>(root.Path(), adapter.SlavePath(), rfc2217);
+    ASSERT_TRUE(server->Start());
+    int silent = -1;
+    std::unique_ptr<CRelay> relay;
+    switch (row.path) {
+        case Path::Refused:
+            Point(root.Path(), Url(true, FreePort()));
+            break;
+        case Path::SilentTelnet:
+        case Path::SilentRaw:
+            silent = Listener();
+            Point(root.Path(), Url(rfc2217, PortOf(silent)));
+            break;
+        case Path::CutAtCommand:
+        case Path::CutInBlocks:
+            relay = std::make_unique<CRelay>(
+                server->Port(),
+                CRelay::Rules{.delay = {},
+                              .cutAfter = row.path == Path::CutInBlocks ? 3000u : 0u,
+                              .cutAt = row.path == Path::CutAtCommand ? "\nAT" : ""});
+            Point(root.Path(), Url(true, relay->Port()));
+            break;
+        default:
+            Point(root.Path(), server->Url());
+    }
+    const std::string versionBefore = adapter.Version();
+
+    const Clock::time_point start = Clock::now();
+    EXPECT_EQ(operation.run(), expect.code);
+    const Clock::duration took = Clock::now() - start;
+    EXPECT_LE(took, sys::Scaled(operation.limitMs) + std::chrono::milliseconds(500));
+
+    const _CARDPROFILES after = adapter.CardProfiles();
+    switch (expect.stored) {
+        case Stored::Unchanged: {
+            const _CARDPROFILES held = Held();
+            EXPECT_EQ(std::memcmp(&after, &held, sizeof held), 0) << "the card's memory changed";
+            EXPECT_EQ(adapter.Version(), versionBefore);
+            break;
+        }
+        case Stored::Written: {
+            const _CARDPROFILES written = Written();
+            for (int n = 0; n < 3; ++n) {
+                EXPECT_TRUE(cardlisting::SameProfile(after.Profiles[n], written.Profiles[n])) << n;
+            }
+            break;
+        }
+        case Stored::NewFirmware:
+            EXPECT_EQ(adapter.Version(), mkelm::ElmLayout{}.version);
+            EXPECT_EQ(std::memcmp(&after, &factory, sizeof factory), 0);
+            break;
+    }
+
+    // The next operation, straight through the server (restarted where the row says), works:
+    // the line's lock and connection were released. A card left in its loader is switched off
+    // and on first, as its user would.
+    relay.reset();
+    if (silent >= 0) {
+        close(silent);
+    }
+    if (row.path == Path::Restarted) {
+        server->Stop();
+        ASSERT_TRUE(server->Start());
+    }
+    if (adapter.InLoader()) {
+        server.reset();
+        adapter.Stop();
+        ASSERT_TRUE(adapter.Start(root.Path(), "COM9"));
+        std::filesystem::remove(root.Path() / "ports" / "COM9");
+        server = std::make_unique<CSer2net>(root.Path(), adapter.SlavePath(), rfc2217);
+        ASSERT_TRUE(server->Start());
+    }
+    Point(root.Path(), server->Url());
+    EXPECT_EQ(Detect(), 0) << "the port was not released";
+    server.reset();
+    adapter.Stop();
+    EXPECT_TRUE(Eventually([&] { return Threads() == threadsBefore; }))
+        << Threads() - threadsBefore << " threads are left";
+}
+
+std::string CellName(const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+    return std::string(kRows[std::get<0>(info.param)].name) + "_" +
+           kOperations[std::get<1>(info.param)].name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, NetworkFaultMatrix,
+    ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kRows))),
+                       ::testing::Range(0, static_cast<int>(std::size(kOperations)))),
+    CellName);
+
+}  // namespace
