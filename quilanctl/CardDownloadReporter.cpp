@@ -11,8 +11,7 @@ void CCardDownloadReporter::Tell(const std::string& text) {
     m_Messages.push_back(OneLine(text));
 }
 
-bool CCardDownloadReporter::Ask(const std::string& question) {
-    m_Messages.push_back(OneLine(question) + (m_bAssumeYes ? " yes (--yes)" : " no"));
+bool CCardDownloadReporter::Ask(const std::string&) {
     m_bDeclined = m_bDeclined || !m_bAssumeYes;
     return m_bAssumeYes;
 }

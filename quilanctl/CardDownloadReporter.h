@@ -1,6 +1,7 @@
 // What a firmware download on one of several cards tells the user: its progress goes to the
 // card's line of the display, its messages are kept for the card's result, and its questions
-// are answered by --yes alone (with several cards at once nobody is asked).
+// are answered by --yes alone (with several cards at once nobody is asked, and the answer is
+// not repeated for each card).
 //
 // Owned by the card's operation; used on the card's thread only.
 #pragma once
