@@ -17,6 +17,9 @@ install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/copyright ${quilan_changelog}
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quilan-tools COMPONENT tools)
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/copyright ${quilan_changelog}
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quilan-ansible COMPONENT ansible)
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/quilan-ansible.lintian-overrides
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME quilan-ansible
+    COMPONENT ansible)
 
 set(CPACK_DEBIAN_QUILAN_PACKAGE_SOURCE quilan)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_SOURCE quilan)
