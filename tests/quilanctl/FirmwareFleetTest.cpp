@@ -1,7 +1,10 @@
 // quilanctl's firmware download on several cards at once, as a script runs it: its own process
 // against emulated cards on real pseudo-terminals in a system root of its own.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -263,6 +266,55 @@ TEST_F(FirmwareFleetTest, SeveralCardsNeedYesAndAGoodFileBeforeAnyCardIsReached)
     EXPECT_EQ(run.err, "quilanctl: " + broken + ": not a valid ELM file\n");
     EXPECT_TRUE(first.Commands().empty());
     EXPECT_TRUE(second.Commands().empty());
+}
+
+// Ctrl-C while the one card's question waits for its answer on standard input (a pipe that
+// stays open): the answer is No and the card is never put into its loader.
+TEST_F(FirmwareFleetTest, InterruptWhileAskedAnswersNo) {
+    tasim::Adapter& card = Card("COM3");
+    std::vector<std::string> strings = {QUILANCTL_PROGRAM, "firmware", "COM3", Elm(kNewVersion)};
+    std::vector<std::string> environment = {"QUILAN_ROOT=" + m_root.string(),
+                                            "QUILAN_TIME_SCALE=" + TimeScale(),
+                                            "QUILAN_FRONTEND=headless", "PATH=/usr/bin:/bin"};
+    auto pointers = [](std::vector<std::string>& texts) {
+        std::vector<char*> list;
+        for (std::string& text : texts) {
+            list.push_back(text.data());
+        }
+        list.push_back(nullptr);
+        return list;
+    };
+    std::vector<char*> argv = pointers(strings);
+    std::vector<char*> envp = pointers(environment);
+    fs::path err = m_root / "stderr";
+    int input[2];
+    ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
+    int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(input[0], 0);
+        dup2(errFd, 2);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    close(input[0]);
+    close(errFd);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (CProgram::Read(err).find("[y/N]") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    kill(pid, SIGINT);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(input[1]);
+    ASSERT_TRUE(WIFEXITED(status)) << CProgram::Read(err);
+    EXPECT_EQ(WEXITSTATUS(status), 5) << CProgram::Read(err);
+    EXPECT_NE(CProgram::Read(err).find(": the download was not confirmed\n"), std::string::npos)
+        << CProgram::Read(err);
+    std::vector<std::string> commands = card.Commands();
+    EXPECT_EQ(std::find(commands.begin(), commands.end(), "AT$Z\r"), commands.end());
+    EXPECT_EQ(card.Version(), kOldVersion);
 }
 
 }  // namespace
