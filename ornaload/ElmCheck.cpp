@@ -5,8 +5,8 @@
 #include <new>
 #include <string_view>
 
-#include "link/ReplyParser.h"
 #include "ornaload/ElmRecords.h"
+#include "ornaload/ElmTexts.h"
 #include "ornaload/Resources.h"
 #include "platform/ui/Format.h"
 
@@ -46,31 +46,18 @@ CElmCheck::Result CElmCheck::ReadVersion(std::FILE* file, std::uint64_t length) 
         Tell(ornaload::kIdsNoMemory);
         return Result::Invalid;
     }
-    std::uint64_t remaining = length;
-    while (remaining > 0) {
-        std::size_t got = std::fread(
-            chunk.get(), 1,
-            static_cast<std::size_t>(std::min<std::uint64_t>(remaining, ornaload::kElmChunkSize)),
-            file);
-        if (got == 0) {
-            if (std::ferror(file)) {
-                TellUnreadable();
-                return Result::Unreadable;
-            }
-            Tell(ornaload::kIdsInvalidFile);
-            return Result::Invalid;
-        }
-        remaining -= got;
-        chunk[got] = '\0';
-        for (ornaload::ElmTextScan* scan : {&m_typeScan, &m_versionScan}) {
-            if (!scan->IsComplete()) {
-                scan->Step(chunk.get(), got);
-            }
-        }
-        if (m_typeScan.IsComplete() && m_versionScan.IsComplete()) {
+    switch (ornaload::ScanElmTexts(file, length, m_versionScan, m_typeScan, chunk.get())) {
+        case ornaload::ElmTextsEnd::Complete:
             chunk.reset();
             return Compare();
-        }
+        case ornaload::ElmTextsEnd::ReadError:
+            TellUnreadable();
+            return Result::Unreadable;
+        case ornaload::ElmTextsEnd::Short:
+            Tell(ornaload::kIdsInvalidFile);
+            return Result::Invalid;
+        case ornaload::ElmTextsEnd::Missing:
+            break;
     }
     return Result::Refused;
 }
@@ -79,14 +66,12 @@ CElmCheck::Result CElmCheck::Compare() {
     // Each text is read as the card's own reply to the matching query would be. A text that
     // cannot be read names itself in its message.
     _ISDN_VERSIONTYPE fileType = VERSIONTYPE_NI1;
-    std::string typeReply = "\n" + m_typeScan.Text() + "\r\n\r\nOK\r\n";
-    bool bTypeRead = CReplyParser::ParseVersionType(typeReply.c_str(), fileType) == 0;
+    bool bTypeRead = ornaload::ReadElmType(m_typeScan, fileType);
     if (!bTypeRead && !Confirm(ornaload::kIdsBadType)) {
         return Result::Refused;
     }
     _SoftwareVer fileVersion{};
-    std::string versionReply = "\nV" + m_versionScan.Text() + "\r\n\r\nOK\r\n";
-    if (CReplyParser::ParseSoftwareVersion(versionReply.c_str(), fileVersion) != 0 &&
+    if (!ornaload::ReadElmVersion(m_versionScan, fileVersion) &&
         !Confirm(ornaload::kIdsBadVersion)) {
         return Result::Refused;
     }

@@ -1,12 +1,14 @@
 #include "quilanctl/DownloadReporter.h"
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 
 namespace quilanctl {
-
-namespace {
 
 std::string OneLine(const std::string& text) {
     std::string line;
@@ -18,10 +20,37 @@ std::string OneLine(const std::string& text) {
     return line;
 }
 
-}  // namespace
+CDownloadReporter::CDownloadReporter(bool bAssumeYes, bool bTerminal, int cancelDescriptor)
+    : m_bAssumeYes(bAssumeYes), m_nCancel(cancelDescriptor), m_progress(stderr, bTerminal) {}
 
-CDownloadReporter::CDownloadReporter(bool bAssumeYes, bool bTerminal)
-    : m_bAssumeYes(bAssumeYes), m_progress(stderr, bTerminal) {}
+bool CDownloadReporter::ReadAnswer(std::string& answer) {
+    // Byte by byte from the descriptor, so that nothing past the line is taken from standard
+    // input and the wait ends on a cancel.
+    for (;;) {
+        pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {m_nCancel, POLLIN, 0}};
+        if (poll(waits, 2, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        if ((waits[1].revents & POLLIN) != 0) {
+            return false;
+        }
+        char byte = 0;
+        ssize_t got = read(STDIN_FILENO, &byte, 1);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return got == 0 && !answer.empty();  // a last line without its end counts
+        }
+        if (byte == '\n') {
+            return true;
+        }
+        answer += byte;
+    }
+}
 
 void CDownloadReporter::Tell(const std::string& text) {
     m_progress.Break();
@@ -37,7 +66,7 @@ bool CDownloadReporter::Ask(const std::string& question) {
     } else {
         std::cerr << question << " [y/N] " << std::flush;
         std::string answer;
-        if (!std::getline(std::cin, answer)) {
+        if (!ReadAnswer(answer)) {
             std::cerr << "\nquilanctl: no answer; give --yes to download without asking"
                       << std::endl;
         } else {

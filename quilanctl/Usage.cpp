@@ -10,7 +10,7 @@ void PrintUsage(std::ostream& out) {
     out << "usage: quilanctl list [--json]\n"
            "       quilanctl profiles get COMn [-o FILE]\n"
            "       quilanctl profiles set [--check] [--json] PORTS FILE\n"
-           "       quilanctl firmware COMn FILE.ELM [--keep-profiles] [--yes]\n"
+           "       quilanctl firmware PORTS FILE.ELM [--keep-profiles] [--yes] [--json]\n"
            "       quilanctl firmware --check [--json] PORTS FILE.ELM\n"
            "       quilanctl ports [COMn=DEVICE | COMn= ...]\n"
            "PORTS: COMn, several separated by commas (COM1,COM3), or all\n";

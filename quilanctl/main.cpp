@@ -3,7 +3,7 @@
 //   quilanctl list [--json]
 //   quilanctl profiles get COMn [-o FILE]
 //   quilanctl profiles set [--check] [--json] PORTS FILE
-//   quilanctl firmware COMn FILE.ELM [--keep-profiles] [--yes]
+//   quilanctl firmware PORTS FILE.ELM [--keep-profiles] [--yes] [--json]
 //   quilanctl firmware --check [--json] PORTS FILE.ELM
 //   quilanctl ports [COMn=DEVICE | COMn= ...]
 #include <algorithm>

@@ -1,10 +1,13 @@
 // Figures of quilanctl on several cards at once: for 1, 4 and 10 emulated adapters moving bytes
 // at the line rate, the time of `list` (a detection pass over all ten ports) and of
-// `profiles set` on every card (each card holds other profiles, so that each is written), and
-// each time's ratio to one adapter. Goals: a list of ten within 2.5 s; profiles set on ten
-// within 1.3 times one.
+// `profiles set` on every card (each card holds other profiles, so that each is written) and
+// of `firmware` on every card (the standard North American file), each time's ratio to one
+// adapter, and the processor time of each download as a share of one core over the command's
+// time. Goals: a list of ten within 2.5 s; profiles set on ten within 1.3 times one; firmware on
+// ten within 1.2 times one; each download below 2% of a core.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +22,7 @@
 
 #include "quilanctl/ProfileJson.h"
 #include "tests/quilanctl/SampleProfiles.h"
+#include "tools/mkelm/ElmFile.h"
 #include "tools/tasim/Adapter.h"
 
 extern char** environ;
@@ -28,9 +32,13 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// quilanctl with these arguments under `root`, its output dropped; seconds taken, or -1 when
-// it failed.
-double Timed(const fs::path& root, const std::vector<std::string>& arguments) {
+struct Timing {
+    double seconds = -1;   // -1 when the command failed
+    double processor = 0;  // user and system time of the process, in seconds
+};
+
+// quilanctl with these arguments under `root`, its output dropped.
+Timing Timed(const fs::path& root, const std::vector<std::string>& arguments) {
     std::vector<std::string> strings = {QUILANCTL_PROGRAM};
     strings.insert(strings.end(), arguments.begin(), arguments.end());
     std::vector<std::string> environment = {"QUILAN_ROOT=" + root.string(), "QUILAN_TIME_SCALE=1",
@@ -57,18 +65,27 @@ double Timed(const fs::path& root, const std::vector<std::string>& arguments) {
     Clock::time_point start = Clock::now();
     pid_t pid = 0;
     int status = -1;
+    rusage usage{};
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
-        waitpid(pid, &status, 0);
+        wait4(pid, &status, 0, &usage);
     }
     posix_spawn_file_actions_destroy(&actions);
     double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+    auto time = [](const timeval& value) { return value.tv_sec + value.tv_usec / 1e6; };
+    Timing timing;
+    timing.processor = time(usage.ru_utime) + time(usage.ru_stime);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        timing.seconds = seconds;
+    }
+    return timing;
 }
 
 struct Figures {
     int cards;
     double list;
     double set;
+    double firmware;
+    double core;  // each download's share of one core
 };
 
 Figures Measure(int count) {
@@ -90,7 +107,13 @@ Figures Measure(int count) {
     }
     fs::path file = root / "office.json";
     std::ofstream(file) << quilanctl::ProfilesToJson(SampleProfiles(true)).dump(4);
-    Figures figures{count, Timed(root, {"list"}), Timed(root, {"profiles", "set", ports, file})};
+    fs::path elm = root / "ROM0NA.ELM";
+    std::ofstream(elm, std::ios::binary) << mkelm::BuildElm(mkelm::StandardNorthAmerica());
+    Figures figures{count, Timed(root, {"list"}).seconds,
+                    Timed(root, {"profiles", "set", ports, file}).seconds, -1, 0};
+    Timing download = Timed(root, {"firmware", ports, elm, "--yes"});
+    figures.firmware = download.seconds;
+    figures.core = download.processor / count / download.seconds;
     cards.clear();
     fs::remove_all(root);
     return figures;
@@ -104,15 +127,24 @@ int main() {
         rows.push_back(Measure(count));
     }
     std::printf("quilanctl on emulated adapters paced at 115200 bit/s (seconds; ratio to one)\n");
-    std::printf("%-6s %-8s %-7s %-14s %s\n", "cards", "list", "ratio", "profiles set", "ratio");
+    std::printf("%-6s %-8s %-7s %-14s %-7s %-10s %-7s %s\n", "cards", "list", "ratio",
+                "profiles set", "ratio", "firmware", "ratio", "core per download");
     for (const Figures& row : rows) {
-        std::printf("%-6d %-8.2f %-7.2f %-14.2f %.2f\n", row.cards, row.list,
-                    row.list / rows[0].list, row.set, row.set / rows[0].set);
+        std::printf("%-6d %-8.2f %-7.2f %-14.2f %-7.2f %-10.2f %-7.2f %.2f%%\n", row.cards,
+                    row.list, row.list / rows[0].list, row.set, row.set / rows[0].set, row.firmware,
+                    row.firmware / rows[0].firmware, 100 * row.core);
     }
     const Figures& ten = rows.back();
     std::printf("goal: list of 10 within 2.5 s: %s\n",
                 ten.list >= 0 && ten.list <= 2.5 ? "met" : "NOT met");
     std::printf("goal: profiles set on 10 within 1.3 x one: %s\n",
                 ten.set >= 0 && ten.set <= 1.3 * rows[0].set ? "met" : "NOT met");
+    std::printf("goal: firmware on 10 within 1.2 x one: %s\n",
+                ten.firmware >= 0 && ten.firmware <= 1.2 * rows[0].firmware ? "met" : "NOT met");
+    bool bLight = true;
+    for (const Figures& row : rows) {
+        bLight = bLight && row.firmware >= 0 && row.core < 0.02;
+    }
+    std::printf("goal: each download below 2%% of a core: %s\n", bLight ? "met" : "NOT met");
     return 0;
 }

@@ -67,6 +67,8 @@ TEST_F(PackageTest, InstallsUpgradesRemovesAndPurgesInAScratchRoot) {
     fs::path tools = packages / ("quilan-tools_" + std::string(kVersion) + "_" + DEB_ARCH + ".deb");
     ASSERT_TRUE(fs::exists(quilan)) << made.output;
     ASSERT_TRUE(fs::exists(tools)) << made.output;
+    fs::path ansible = packages / ("quilan-ansible_" + std::string(kVersion) + "_all.deb");
+    ASSERT_TRUE(fs::exists(ansible)) << made.output;
 
     {
         SCOPED_TRACE("what the packages hold and need");
@@ -88,7 +90,6 @@ TEST_F(PackageTest, InstallsUpgradesRemovesAndPurgesInAScratchRoot) {
         ShellRun toolsDepends = Shell("dpkg-deb -f " + Quoted(tools) + " Depends");
         EXPECT_NE(toolsDepends.output.find("quilan (= 1.0)"), std::string::npos)
             << toolsDepends.output;
-        fs::path ansible = packages / ("quilan-ansible_" + std::string(kVersion) + "_all.deb");
         ShellRun ansibleContents = Shell("dpkg-deb -c " + Quoted(ansible));
         EXPECT_NE(ansibleContents.output.find("./usr/share/ansible/collections/"
                                               "ansible_collections/quilan/isdn/plugins/modules/"
@@ -100,22 +101,29 @@ TEST_F(PackageTest, InstallsUpgradesRemovesAndPurgesInAScratchRoot) {
 
     {
         SCOPED_TRACE("lintian");
-        ShellRun copyright = Shell("dpkg-deb --fsys-tarfile " + Quoted(tools) + " | tar -xOf - " +
-                                   "./usr/share/doc/quilan-tools/copyright");
-        EXPECT_EQ(copyright.output.rfind("Format: https://www.debian.org/doc/packaging-manuals/"
-                                         "copyright-format/1.0/\n",
-                                         0),
-                  0u)
-            << copyright.output;
-        ShellRun changelog = Shell("dpkg-deb --fsys-tarfile " + Quoted(quilan) + " | tar -xOf - " +
-                                   "./usr/share/doc/quilan/changelog.gz | gzip -dc");
-        EXPECT_EQ(changelog.output.rfind("quilan (" + std::string(kVersion) + ") ", 0), 0u)
-            << changelog.output;
+        // Each package has the source's copyright and changelog in its own documentation folder.
+        for (const auto& [package, name] :
+             {std::pair{quilan, "quilan"}, std::pair{tools, "quilan-tools"},
+              std::pair{ansible, "quilan-ansible"}}) {
+            SCOPED_TRACE(name);
+            std::string folder = std::string("./usr/share/doc/") + name;
+            ShellRun copyright = Shell("dpkg-deb --fsys-tarfile " + Quoted(package) +
+                                       " | tar -xOf - " + folder + "/copyright");
+            EXPECT_EQ(copyright.output.rfind("Format: https://www.debian.org/doc/packaging-manuals/"
+                                             "copyright-format/1.0/\n",
+                                             0),
+                      0u)
+                << copyright.output;
+            ShellRun changelog = Shell("dpkg-deb --fsys-tarfile " + Quoted(package) +
+                                       " | tar -xOf - " + folder + "/changelog.gz | gzip -dc");
+            EXPECT_EQ(changelog.output.rfind("quilan (" + std::string(kVersion) + ") ", 0), 0u)
+                << changelog.output;
+        }
         if (Shell("command -v lintian").status != 0) {
             std::cout << "lintian is not installed: the packages are not checked with it\n";
         } else {
             ShellRun lint = Shell("lintian --fail-on error,warning --tag-display-limit 0 " +
-                                  Quoted(quilan) + " " + Quoted(tools));
+                                  Quoted(quilan) + " " + Quoted(tools) + " " + Quoted(ansible));
             EXPECT_EQ(lint.status, 0) << lint.output;
             EXPECT_EQ(lint.output.find("E: "), std::string::npos) << lint.output;
             EXPECT_EQ(lint.output.find("W: "), std::string::npos) << lint.output;
