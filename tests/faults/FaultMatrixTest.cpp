@@ -154,13 +154,11 @@ std::int32_t Download(const tasim::Adapter&) {
 // The probe that follows a firmware download.
 std::int32_t Probe(const tasim::Adapter&) {
     CSerialPort port;
-    port.CreateIoEvents();
     std::int32_t code = port.Open(kPort);
     if (code == 0) {
         code = port.Ping();
     }
     port.Close();
-    port.CloseIoEvents();
     return code;
 }
 

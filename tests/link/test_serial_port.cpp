@@ -59,7 +59,6 @@ class SerialPortTest : public testing::Test {
     explicit SerialPortTest(PtyPeer::Responder responder = PtyPeer::AnswerOk)
         : m_peer(std::move(responder)) {
         m_root.Link("COM3", m_peer.SlavePath());
-        EXPECT_EQ(m_port.CreateIoEvents(), 0);
     }
     ~SerialPortTest() override { m_port.Close(); }
 
