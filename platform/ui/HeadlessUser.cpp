@@ -1,4 +1,5 @@
 #include "platform/ui/HeadlessUser.h"
+
 #include <chrono>
 #include <cmath>
 
