@@ -8,12 +8,13 @@
 #include <thread>
 
 #include "platform/serial/Port.h"
-#include "tests/link/PtyPeer.h"
+#include "tests/support/FakeAdapter.h"
+#include "tests/support/TempRoot.h"
 
 namespace {
 
-using linktest::PtyPeer;
-using linktest::TestRoot;
+using testsupport::FakeAdapter;
+using testsupport::TempRoot;
 
 std::string Silent(const std::string&) {
     return "";
@@ -22,7 +23,7 @@ std::string Silent(const std::string&) {
 class PortTest : public testing::Test {
   protected:
     PortTest() {
-        m_root.Link("COM1", m_peer.SlavePath());
+        m_root.LinkPort("COM1", m_peer.SlavePath());
         EXPECT_TRUE(m_port.Open("COM1"));
         serial::LineSettings settings;
         settings.xonXoff = true;
@@ -52,8 +53,8 @@ class PortTest : public testing::Test {
         return bytes;
     }
 
-    TestRoot m_root;
-    PtyPeer m_peer{Silent};
+    TempRoot m_root{"quilan-link"};
+    FakeAdapter m_peer{Silent};
     serial::Port m_port;
 };
 
