@@ -11,6 +11,7 @@
 #include "quilanctl/ProfileJson.h"
 #include "tests/quilanctl/Program.h"
 #include "tests/quilanctl/SampleProfiles.h"
+#include "tests/support/TempRoot.h"
 #include "tools/mkelm/ElmFile.h"
 #include "tools/tasim/Adapter.h"
 
@@ -59,16 +60,9 @@ void ExpectOneLine(const ProgramRun& run) {
 class QuilanctlTest : public ::testing::Test {
   public:
     void SetUp() override {
-        char pattern[] = "/tmp/quilanctl-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
-        fs::create_directories(m_root / "ports");
         m_program = std::make_unique<CProgram>(QUILANCTL_PROGRAM, m_root, TimeScale());
     }
-    void TearDown() override {
-        m_cards.clear();
-        fs::remove_all(m_root);
-    }
+    void TearDown() override { m_cards.clear(); }
 
     tasim::Adapter& Card(const std::string& com, tasim::Config config = CardConfig()) {
         m_cards.push_back(std::make_unique<tasim::Adapter>(std::move(config)));
@@ -104,7 +98,9 @@ class QuilanctlTest : public ::testing::Test {
         return files;
     }
 
-    fs::path m_root;
+    const testsupport::TempRoot m_tempRoot{"quilanctl-test",
+                                           {.bSetEnvironment = false, .bPortsFolder = true}};
+    fs::path m_root = m_tempRoot.Path();
     std::unique_ptr<CProgram> m_program;
     std::vector<std::unique_ptr<tasim::Adapter>> m_cards;
 };

@@ -13,6 +13,7 @@
 #include "quilanctl/ProfileJson.h"
 #include "tests/quilanctl/Program.h"
 #include "tests/quilanctl/SampleProfiles.h"
+#include "tests/support/TempRoot.h"
 #include "tools/mkelm/ElmFile.h"
 #include "tools/tasim/Adapter.h"
 
@@ -68,18 +69,11 @@ _CARDPROFILES OtherProfiles() {
 class FleetTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/quilanctl-fleet-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
-        fs::create_directories(m_root / "ports");
         m_program = std::make_unique<CProgram>(QUILANCTL_PROGRAM, m_root, TimeScale());
         m_file = (m_root / "office.json").string();
         std::ofstream(m_file) << quilanctl::ProfilesToJson(SampleProfiles(true)).dump(4);
     }
-    void TearDown() override {
-        m_cards.clear();
-        fs::remove_all(m_root);
-    }
+    void TearDown() override { m_cards.clear(); }
 
     tasim::Adapter& Card(const std::string& com, tasim::Config config = CardConfig(),
                          const _CARDPROFILES& profiles = OtherProfiles()) {
@@ -104,7 +98,9 @@ class FleetTest : public ::testing::Test {
         return path.string();
     }
 
-    fs::path m_root;
+    const testsupport::TempRoot m_tempRoot{"quilanctl-fleet",
+                                           {.bSetEnvironment = false, .bPortsFolder = true}};
+    fs::path m_root = m_tempRoot.Path();
     std::unique_ptr<CProgram> m_program;
     std::string m_file;
     std::map<std::string, std::unique_ptr<tasim::Adapter>> m_cards;
