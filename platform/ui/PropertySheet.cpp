@@ -87,8 +87,8 @@ int PropertySheet::DoModal() {
 
     const std::pair<int, const char*> buttons[] = {
         {kIdOk, "OK"}, {kIdCancel, "Cancel"}, {kIdHelpButton, "&Help"}};
-    int x = Bounds().cx - kMargin - static_cast<int>(buttons.size()) * (kButtonWidth + kButtonGap) +
-            kButtonGap;
+    int x = Bounds().cx - kMargin -
+            static_cast<int>(std::size(buttons)) * (kButtonWidth + kButtonGap) + kButtonGap;
     for (auto [id, text] : buttons) {
         ControlTemplate line{ControlKind::PushButton, id, text,
                              Rect{x, buttonsTop, kButtonWidth, kButtonHeight},
