@@ -40,6 +40,9 @@ class OperatorsTest : public ::testing::Test {
         }
         ASSERT_EQ(chown(m_root.c_str(), 0, kOperators), 0);
         ASSERT_EQ(chmod(m_root.c_str(), 02775), 0);
+        // ports/ as it is made inside the root's set-group-ID folder.
+        ASSERT_EQ(chown((m_root / "ports").c_str(), 0, kOperators), 0);
+        ASSERT_EQ(chmod((m_root / "ports").c_str(), 02755), 0);
         std::ofstream(m_root / "registry.reg", std::ios::binary)
             << "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\" << kProfileNames << "]\n";
         ASSERT_EQ(chown((m_root / "registry.reg").c_str(), 0, kOperators), 0);
