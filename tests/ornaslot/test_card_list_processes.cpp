@@ -12,16 +12,14 @@
 #include "CardList.h"
 #include "Peer.h"
 #include "platform/sys/Messages.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/TempRoot.h"
 
 namespace {
 
 // Waits (in real time, bounded) until the adapter has received `command`.
 bool AwaitCommand(const tasim::Adapter& adapter, const std::string& command) {
-    for (int i = 0; i < 2000 && !Received(adapter, command); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return Received(adapter, command);
+    return testsupport::Eventually([&] { return Received(adapter, command); });
 }
 
 TEST(CardListProcessesTest, TwoProcessesSeeOneList) {

@@ -11,6 +11,7 @@
 #include "quilanctl/ProfileJson.h"
 #include "tests/quilanctl/Program.h"
 #include "tests/quilanctl/SampleProfiles.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/TempRoot.h"
 #include "tools/mkelm/ElmFile.h"
 #include "tools/tasim/Adapter.h"
@@ -503,10 +504,8 @@ TEST_F(QuilanctlTest, InterruptCancelsTheDownloadCleanly) {
     tasim::Adapter& card = Card("COM3", config);
     std::string elm = Elm(kNewVersion, "ISDN(NI-1,5ESS,S/T)", mkelm::Break::None, 40000);
     ProgramRun run = Run({"firmware", "COM3", elm, "--yes"}, "", [&card](pid_t pid) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (card.Received().size() < 4096 && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        testsupport::Eventually([&card] { return card.Received().size() >= 4096; },
+                                std::chrono::seconds(60));
         kill(pid, SIGINT);
     });
     EXPECT_EQ(run.status, 6) << run.err;

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "tests/quilanctl/Program.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/TempRoot.h"
 #include "tools/mkelm/ElmFile.h"
 #include "tools/tasim/Adapter.h"
@@ -109,10 +110,8 @@ TEST_F(FirmwareFileTest, FileCutShortDuringTheDownloadIsNoSuccess) {
     tasim::Adapter& card = Card(config);
     std::string elm = Elm(40000);
     ProgramRun run = m_program->Run({"firmware", "COM3", elm, "--yes"}, "", [&](pid_t) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (card.Received().size() < 2000 && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        testsupport::Eventually([&card] { return card.Received().size() >= 2000; },
+                                std::chrono::seconds(60));
         fs::resize_file(elm, 0);
     });
     EXPECT_EQ(run.status, 6) << run.err;

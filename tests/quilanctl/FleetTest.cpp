@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -13,6 +14,7 @@
 #include "quilanctl/ProfileJson.h"
 #include "tests/quilanctl/Program.h"
 #include "tests/quilanctl/SampleProfiles.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/TempRoot.h"
 #include "tools/mkelm/ElmFile.h"
 #include "tools/tasim/Adapter.h"
@@ -266,16 +268,12 @@ TEST_F(FleetTest, InterruptDuringAMultiCardSetCancelsEveryCardAndReleasesThePort
                                           &Card("COM3", paced)};
     ProgramRun run = Run({"profiles", "set", "COM1,COM2,COM3", m_file}, [&](pid_t pid) {
         // Once every card is being spoken to, as a user presses Ctrl-C.
-        for (int i = 0; i < 4000; ++i) {
-            bool bAll = true;
-            for (tasim::Adapter* card : cards) {
-                bAll = bAll && Received(*card, "ATI8\r");
-            }
-            if (bAll) {
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        testsupport::Eventually(
+            [&] {
+                return std::all_of(cards.begin(), cards.end(),
+                                   [](tasim::Adapter* card) { return Received(*card, "ATI8\r"); });
+            },
+            std::chrono::seconds(20));
         kill(pid, SIGINT);
     });
     EXPECT_EQ(run.status, kInterrupted) << run.err;

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/serial/Port.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/FakeAdapter.h"
 #include "tests/support/TempRoot.h"
 
@@ -81,9 +82,7 @@ TEST_F(PortTest, StatusCountsWaitingBytesAndPurgeDiscardsThem) {
     m_port.SetEventMask(true);
     ASSERT_EQ(m_port.WaitForEvent(), serial::Event::Received);
     serial::Status status;
-    for (int i = 0; i < 1000 && (status = m_port.QueryStatus()).bytesWaiting < 5; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    testsupport::Eventually([&] { return (status = m_port.QueryStatus()).bytesWaiting >= 5; });
     EXPECT_TRUE(status.ok);
     EXPECT_EQ(status.errors, 0u);
     EXPECT_EQ(status.bytesWaiting, 5u);
