@@ -391,11 +391,13 @@ TEST_F(QuilanctlTest, FirmwareWithKeepProfilesLeavesTheProfilesAsTheyWere) {
     EXPECT_TRUE(SameBytes(card.CardProfiles(), before));
     EXPECT_EQ(Kept(), std::vector<fs::path>{});
     // The progress as plain lines, standard error not being a terminal. So short a download
-    // usually ends before the first estimate; on a busy machine estimates may come between.
+    // usually ends before the first refresh; on a busy machine the transfer's title and
+    // estimates may come between.
     EXPECT_TRUE(std::regex_search(
         run.err, std::regex("\nPlease Wait \\.{5}\n"
-                            "( {0,2}[0-9]{1,3}%  Est\\. time remaining: ([0-9]+ min )?[0-9]+ secs "
-                            "\\([0-9.]+ KB copied\\)\n)*"
+                            "((Transferring NEW\\.ELM to the Quilan ISDN T/A|"
+                            " {0,2}[0-9]{1,3}%  Est\\. time remaining: ([0-9]+ min )?[0-9]+ secs "
+                            "\\([0-9.]+ KB copied\\))\n)*"
                             "Transfer Complete\\. Please Wait \\.{5}\n"
                             "100%  Est\\. time remaining: 0 secs \\(4\\.0 KB copied\\)\n")))
         << run.err;
