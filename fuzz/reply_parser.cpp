@@ -16,18 +16,11 @@
 
 #include "fuzz/Require.h"
 #include "link/ReplyParser.h"
+#include "platform/sys/CaseInsensitive.h"
 
 using namespace CReplyParser;
 
 namespace {
-
-bool EndsWithIgnoringCase(std::string_view text, std::string_view tail) {
-    return text.size() >= tail.size() &&
-           std::equal(tail.begin(), tail.end(), text.end() - tail.size(), [](char a, char b) {
-               return std::toupper(static_cast<unsigned char>(a)) ==
-                      std::toupper(static_cast<unsigned char>(b));
-           });
-}
 
 bool TerminatedWithin(const char* text, std::size_t size) {
     return std::memchr(text, '\0', size) != nullptr;
@@ -41,7 +34,7 @@ std::int32_t CheckFinalResult(const std::string& text) {
     const std::int32_t code = GetFinalResultCode(text.c_str());
     Require(code == 0 || code == kResultError || code == kMismatch || code == kUnknownResult,
             "GetFinalResultCode gives one of its codes");
-    Require((code == 0) == EndsWithIgnoringCase(text, "\nOK\r\n"),
+    Require((code == 0) == sys::EndsWithIgnoringCase(text, "\nOK\r\n"),
             "the final result is OK exactly when the last line is OK");
     return code;
 }

@@ -6,6 +6,8 @@
 #include <limits>
 #include <string_view>
 
+#include "platform/sys/CaseInsensitive.h"
+
 namespace CReplyParser {
 
 namespace {
@@ -25,13 +27,6 @@ constexpr int kFinalLineFields = 25;
 
 bool IsOneOf(char c, const char* set) {
     return c != '\0' && std::strchr(set, c) != nullptr;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) ==
-                      std::toupper(static_cast<unsigned char>(y));
-           });
 }
 
 // A leading optional sign and digits; text without digits counts 0. Saturates at the limits.
@@ -89,7 +84,7 @@ std::int32_t GetFinalResultCode(const char* reply) {
         return matched;
     }
     for (const ResultCode& row : kResultCodes) {
-        if (EqualIgnoringCase(resultCode, row.text)) {
+        if (sys::EqualIgnoringCase(resultCode, row.text)) {
             return row.code;
         }
     }
@@ -201,7 +196,7 @@ std::int32_t ParseVersionType(const char* reply, _ISDN_VERSIONTYPE& type) {
         return kMissingOrInvalid;
     }
     token = token.substr(0, token.find(','));
-    if (EqualIgnoringCase(token, "NI-1")) {
+    if (sys::EqualIgnoringCase(token, "NI-1")) {
         type = VERSIONTYPE_NI1;
         return 0;
     }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "platform/sys/CaseInsensitive.h"
 #include "platform/sys/Thread.h"
 #include "platform/sys/Time.h"
 
@@ -32,51 +33,12 @@ constexpr FlowBit kFlowBits[] = {
 
 constexpr const char* kFinalResultTails[] = {"\r\nOK\r\n", "\r\nERROR\r\n"};
 
-bool EndsWithIgnoringCase(const char* text, int count, const char* tail) {
-    int length = static_cast<int>(std::strlen(tail));
-    if (count < length) {
-        return false;
-    }
-    const char* start = text + count - length;
-    for (int i = 0; i < length; ++i) {
-        if (std::toupper(static_cast<unsigned char>(start[i])) !=
-            std::toupper(static_cast<unsigned char>(tail[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 CSerialPort::CSerialPort() = default;
 
 CSerialPort::~CSerialPort() {
     Close();
-    CloseIoEvents();
-}
-
-std::int32_t CSerialPort::CreateIoEvents() {
-    m_ovWrite.hEvent = sys::CreateEvent();
-    if (m_ovWrite.hEvent == sys::kNoHandle) {
-        return kEventCreate;
-    }
-    m_ovRead.hEvent = sys::CreateEvent();
-    if (m_ovRead.hEvent == sys::kNoHandle) {
-        sys::CloseHandle(m_ovWrite.hEvent);
-        m_ovWrite.hEvent = sys::kNoHandle;
-        return kEventCreate;
-    }
-    return 0;
-}
-
-void CSerialPort::CloseIoEvents() {
-    for (IoRecord* record : {&m_ovWrite, &m_ovRead}) {
-        if (record->hEvent != sys::kNoHandle) {
-            sys::CloseHandle(record->hEvent);
-            record->hEvent = sys::kNoHandle;
-        }
-    }
 }
 
 std::int32_t CSerialPort::SetResponseSink(char* buffer, std::int32_t capacity,
@@ -120,8 +82,7 @@ std::int32_t CSerialPort::Open(const char* portName) {
         return kLineSettings;
     }
     m_bRunning = 1;
-    std::uint32_t threadId = 0;
-    sys::Handle thread = sys::CreateThread([this] { ReaderThread(); }, &threadId);
+    sys::Handle thread = sys::CreateThread([this] { ReaderThread(); });
     if (thread == sys::kNoHandle) {
         m_bRunning = 0;
         m_hComm.Close();
@@ -129,7 +90,6 @@ std::int32_t CSerialPort::Open(const char* portName) {
     }
     sys::RaiseThreadPriority(thread);
     m_hThread = thread;
-    m_dwThreadId = threadId;
     m_hComm.SetDtr(true);  // a pseudo-terminal has no modem lines: not a failure
     Write(kSetupCommand, sizeof kSetupCommand - 1);
     // The answer to the set-up command arrives now and is dropped: m_bActive is still 0.
@@ -165,11 +125,9 @@ std::int32_t CSerialPort::Close() {
     }
     m_hComm.SetEventMask(false);  // ends the reader's pending wait
     sys::Sleep(0);
-    // Joined through its handle: the reader may even have ended before Open stored its id.
     sys::Wait(m_hThread, sys::kInfinite);
     sys::CloseHandle(m_hThread);
     m_hThread = sys::kNoHandle;
-    m_dwThreadId = 0;
     m_hComm.SetDtr(false);
     // Writes have drained before they returned, so only received bytes are left to discard;
     // every written byte reaches the other side, also the EOT written just before a close.
@@ -273,7 +231,6 @@ void CSerialPort::ReaderThread() {
             }
         }
     }
-    m_dwThreadId = 0;
 }
 
 void CSerialPort::ReportFailure(std::int32_t status, int& collected) {
@@ -341,5 +298,7 @@ bool CSerialPort::EndsWithFinalResult(const char* text, int count) {
         return false;
     }
     return std::any_of(std::begin(kFinalResultTails), std::end(kFinalResultTails),
-                       [&](const char* tail) { return EndsWithIgnoringCase(text, count, tail); });
+                       [&](const char* tail) {
+                           return sys::EndsWithIgnoringCase(std::string_view(text, count), tail);
+                       });
 }

@@ -20,7 +20,6 @@ class CSerialPort {
         DELIVER_EACH_CHUNK = 1,       // whatever arrived is handed over after each receive event
     };
     enum : std::int32_t {
-        kEventCreate = 3000,
         kOpenFailed = 3002,
         kThreadFailed = 3003,
         kLineSettings = 3004,
@@ -42,11 +41,6 @@ class CSerialPort {
     ~CSerialPort();
     CSerialPort(const CSerialPort&) = delete;
     CSerialPort& operator=(const CSerialPort&) = delete;
-
-    // The write and read events (0 or kEventCreate); the owner calls CreateIoEvents once after
-    // construction and CloseIoEvents before destruction (the destructor also closes them).
-    std::int32_t CreateIoEvents();
-    void CloseIoEvents();
 
     // Registers the owner's sink (0, or kBadSink leaving the previous sink in place). The
     // owner changes the sink only while it is not waiting for a reply; the acknowledgement
@@ -72,12 +66,6 @@ class CSerialPort {
     std::int32_t Ping();
 
   private:
-    // One direction's I/O record with its event from CreateIoEvents. The platform completes
-    // reads and writes synchronously, so nothing waits on the event.
-    struct IoRecord {
-        sys::Handle hEvent = sys::kNoHandle;
-    };
-
     std::int32_t ConfigureLine();
     void ReaderThread();
     // Hands the collected text to the sink: 0 when it was delivered or dropped, kIncomplete
@@ -98,10 +86,7 @@ class CSerialPort {
     std::uint8_t m_nParity = 0;
     std::uint8_t m_nStopBits = 0;
     std::uint32_t m_nBaudRate = 115200;
-    sys::Handle m_hThread = sys::kNoHandle;      // joined and closed by Close
-    std::atomic<std::uint32_t> m_dwThreadId{0};  // cleared by the reader as it ends
-    IoRecord m_ovWrite;
-    IoRecord m_ovRead;
+    sys::Handle m_hThread = sys::kNoHandle;  // joined and closed by Close
     std::atomic<sys::Handle> m_hDoneEvent{sys::kNoHandle};
     std::atomic<sys::Handle> m_hAckEvent{sys::kNoHandle};
     std::atomic<std::atomic<std::int32_t>*> m_pStatus{nullptr};

@@ -4,13 +4,10 @@
 
 #include "platform/sys/Handle.h"
 
-CTASession::CTASession() {
-    m_Port.CreateIoEvents();
-}
+CTASession::CTASession() = default;
 
 CTASession::~CTASession() {
     Close();
-    m_Port.CloseIoEvents();
 }
 
 std::int32_t CTASession::Open(const char* portName) {

@@ -28,15 +28,12 @@ constexpr std::uint32_t kEstimateMs = 2500;  // as the progress dialog's estimat
 // dialog as deadlines of the thread that runs the download.
 class CFirmwareDownload::Impl final : private CDownloadSink, private CElmCheck::Questions {
   public:
-    explicit Impl(Reporter& reporter) : m_reporter(reporter), m_texts(ornaload::ThisModule()) {
-        m_port.CreateIoEvents();
-    }
+    explicit Impl(Reporter& reporter) : m_reporter(reporter), m_texts(ornaload::ThisModule()) {}
     ~Impl() {
         m_port.ClearResponseSink();
         StopHandOver();
         m_relay.Join([] {});
         m_port.Close();
-        m_port.CloseIoEvents();
     }
 
     bool Open(const char* path) {

@@ -24,13 +24,10 @@ constexpr std::size_t kTextField = 260;  // the path and the port name, with the
 }  // namespace
 
 CXferProgressDlg::CXferProgressDlg()
-    : ui::Dialog(ornaload::ThisModule(), ornaload::kIddProgress), m_texts(GetModule()) {
-    m_Port.CreateIoEvents();
-}
+    : ui::Dialog(ornaload::ThisModule(), ornaload::kIddProgress), m_texts(GetModule()) {}
 
 CXferProgressDlg::~CXferProgressDlg() {
     ResetXfer();
-    m_Port.CloseIoEvents();
 }
 
 std::int32_t CXferProgressDlg::BeginXfer(const char* path, const char* port) {

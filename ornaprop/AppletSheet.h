@@ -1,9 +1,8 @@
 // The one property-sheet class of the configuration tool.
 //
 // Every opener follows the same conventions: it creates the sheet with a title, a parent window
-// and start page 0, flags it without Apply (OK, Cancel and Help remain), gives each page the Help
-// flag, adds the pages, sets both offsets to 0, runs the sheet modally, removes the pages and
-// destroys the sheet. The opener owns the sheet and its pages; everything runs on the
+// and start page 0, gives each page the Help flag, adds the pages, sets both offsets to 0, runs
+// the sheet modally, removes the pages and destroys the sheet. The opener owns the sheet and its pages; everything runs on the
 // user-interface thread.
 #pragma once
 

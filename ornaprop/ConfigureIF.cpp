@@ -32,7 +32,6 @@ std::int32_t CConfigureIF::StartCfg() {
     }
     CPropCards page;
     page.m_pMainSheet = m_pSheet;
-    m_pSheet->SetNoApply(true);
     page.SetHasHelp(true);
     m_pSheet->AddPage(&page);
     m_pSheet->m_nHorizontalOffset = 0;

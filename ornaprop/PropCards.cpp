@@ -223,7 +223,6 @@ void CPropCards::OpenCardProperties() {
         Message(kIdsNoMemory);
         return;
     }
-    sheet->SetNoApply(true);
     page.SetHasHelp(true);
     sheet->AddPage(&page);
 
@@ -280,7 +279,6 @@ void CPropCards::OpenProfileProperties() {
     if (!page.InitProfiles(port, &m_Storage, card->VersionType)) {
         return;
     }
-    sheet->SetNoApply(true);
     page.SetHasHelp(true);
     sheet->AddPage(&page);
     sheet->m_nHorizontalOffset = 0;

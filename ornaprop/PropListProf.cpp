@@ -201,7 +201,6 @@ void CPropListProf::RunConfiguration(int profile, const std::string& name) {
     for (ui::PropertyPage* page : pages) {
         page->SetHasHelp(true);
     }
-    m_pConfigSheet->SetNoApply(true);
     for (ui::PropertyPage* page : pages) {
         m_pConfigSheet->AddPage(page);
     }

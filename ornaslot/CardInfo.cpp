@@ -5,6 +5,7 @@
 
 #include "link/ReplyParser.h"
 #include "ornaslot/CardListArea.h"
+#include "platform/sys/CaseInsensitive.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ constexpr std::string_view kProductNames[] = {"Quilan ISDN Terminal Adpater",
 // The company name at the start, letter case ignored; a product name at the end, exactly.
 bool IsSupportedAdapter(std::string_view line) {
     if (line.size() < kCompany.size() ||
-        !EqualsIgnoringCase(line.substr(0, kCompany.size()), kCompany)) {
+        !sys::EqualIgnoringCase(line.substr(0, kCompany.size()), kCompany)) {
         return false;
     }
     for (std::string_view product : kProductNames) {
@@ -100,7 +101,7 @@ std::int32_t CCardInfo::GetSoftwareVersion(_SoftwareVer& version) {
     CCardListLock lock;
     if (lock.Held()) {
         for (_CardInfo& slot : lock.Data().Slots) {
-            if (EqualsIgnoringCase(BoundedText(slot.szPort), m_Session.m_strPort)) {
+            if (sys::EqualIgnoringCase(BoundedText(slot.szPort), m_Session.m_strPort)) {
                 slot.SoftwareVer.nMajor = version.nMajor;
                 slot.SoftwareVer.nMinor = version.nMinor;
                 if (&slot.SoftwareVer != &version) {
@@ -120,7 +121,7 @@ std::int32_t CCardInfo::GetVersionType(_ISDN_VERSIONTYPE& type) {
     CCardListLock lock;
     if (lock.Held()) {
         for (_CardInfo& slot : lock.Data().Slots) {
-            if (EqualsIgnoringCase(BoundedText(slot.szPort), m_Session.m_strPort)) {
+            if (sys::EqualIgnoringCase(BoundedText(slot.szPort), m_Session.m_strPort)) {
                 slot.VersionType = type;
             }
         }

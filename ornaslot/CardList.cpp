@@ -6,6 +6,7 @@
 
 #include "CardInfo.h"
 #include "ornaslot/CardListArea.h"
+#include "platform/sys/CaseInsensitive.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ int SlotOfPort(const CardListData& data, const char* name) {
         return -1;
     }
     for (int slot = 0; slot < kCardSlots; ++slot) {
-        if (EqualsIgnoringCase(BoundedText(data.Slots[slot].szPort), name)) {
+        if (sys::EqualIgnoringCase(BoundedText(data.Slots[slot].szPort), name)) {
             return slot;
         }
     }

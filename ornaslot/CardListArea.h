@@ -69,5 +69,3 @@ std::string_view BoundedText(const char (&text)[N]) {
     }
     return std::string_view(text, length);
 }
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b);

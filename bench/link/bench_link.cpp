@@ -17,7 +17,8 @@
 #include <vector>
 
 #include "link/TASession.h"
-#include "tests/link/PtyPeer.h"
+#include "tests/support/FakeAdapter.h"
+#include "tests/support/TempRoot.h"
 
 namespace {
 
@@ -62,16 +63,16 @@ std::string Adapter(const std::string& command) {
     if (command == "ATI3") {
         return command + "\r\r\nV3.10.05\r\n\r\nOK\r\n";
     }
-    return linktest::PtyPeer::AnswerOk(command);
+    return testsupport::FakeAdapter::AnswerOk(command);
 }
 
 }  // namespace
 
 int main() {
     setenv("QUILAN_TIME_SCALE", "1", 1);  // read once, on first use: before anything waits
-    linktest::TestRoot root;
-    linktest::PtyPeer peer(Adapter);
-    root.Link("COM3", peer.SlavePath());
+    testsupport::TempRoot root("quilan-link");
+    testsupport::FakeAdapter peer(Adapter);
+    root.LinkPort("COM3", peer.SlavePath());
 
     CTASession session;
     std::set<long> before = Tasks();

@@ -3,19 +3,14 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/sys/CaseInsensitive.h"
+
 namespace registry {
 
 namespace {
 
 constexpr std::string_view kHeader = "REGEDIT4";
 constexpr std::string_view kHivePrefix = "HKEY_LOCAL_MACHINE\\";
-
-bool SameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 // Text a line of the file cannot hold.
 bool Storable(std::string_view text) {
@@ -90,7 +85,7 @@ std::optional<Hive> Hive::Parse(std::string_view text) {
                 return std::nullopt;
             }
             std::string_view path = line.substr(1, line.size() - 2);
-            if (!SameName(path.substr(0, kHivePrefix.size()), kHivePrefix)) {
+            if (!sys::EqualIgnoringCase(path.substr(0, kHivePrefix.size()), kHivePrefix)) {
                 return std::nullopt;
             }
             path.remove_prefix(kHivePrefix.size());
@@ -142,9 +137,9 @@ bool Hive::HasKey(std::string_view path) const {
     }
     return std::any_of(m_keys.begin(), m_keys.end(), [path](const Key& key) {
         std::string_view section = key.path;
-        return SameName(section, path) ||
+        return sys::EqualIgnoringCase(section, path) ||
                (section.size() > path.size() && section[path.size()] == '\\' &&
-                SameName(section.substr(0, path.size()), path));
+                sys::EqualIgnoringCase(section.substr(0, path.size()), path));
     });
 }
 
@@ -164,7 +159,7 @@ const std::string* Hive::FindValue(std::string_view key, std::string_view name) 
         return nullptr;
     }
     for (const Value& value : section->values) {
-        if (SameName(value.name, name)) {
+        if (sys::EqualIgnoringCase(value.name, name)) {
             return &value.data;
         }
     }
@@ -182,7 +177,7 @@ Status Hive::SetValue(std::string_view key, std::string_view name, std::string_v
     CreateKey(key);
     Key* section = FindSection(key);
     for (Value& value : section->values) {
-        if (SameName(value.name, name)) {
+        if (sys::EqualIgnoringCase(value.name, name)) {
             value.data = data;
             return Status::Ok;
         }
@@ -192,8 +187,9 @@ Status Hive::SetValue(std::string_view key, std::string_view name, std::string_v
 }
 
 Hive::Key* Hive::FindSection(std::string_view path) {
-    auto it = std::find_if(m_keys.begin(), m_keys.end(),
-                           [path](const Key& key) { return SameName(key.path, path); });
+    auto it = std::find_if(m_keys.begin(), m_keys.end(), [path](const Key& key) {
+        return sys::EqualIgnoringCase(key.path, path);
+    });
     return it == m_keys.end() ? nullptr : &*it;
 }
 

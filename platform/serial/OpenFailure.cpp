@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -16,21 +15,12 @@
 #include <sstream>
 
 #include "platform/serial/NetworkFailure.h"
+#include "platform/sys/GroupName.h"
 #include "platform/sys/Root.h"
 
 namespace serial {
 
 namespace {
-
-std::string GroupName(gid_t gid) {
-    char buffer[4096];
-    struct group entry = {};
-    struct group* found = nullptr;
-    if (getgrgid_r(gid, &entry, buffer, sizeof buffer, &found) == 0 && found) {
-        return found->gr_name;
-    }
-    return std::to_string(gid);
-}
 
 std::string CommandOf(pid_t pid) {
     std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
@@ -123,7 +113,7 @@ std::string DescribeOpenFailure(std::string_view comName) {
         struct stat status = {};
         if (reason == EACCES && ::stat(device.c_str(), &status) == 0) {
             return prefix + device.string() + ": permission denied (the device belongs to group " +
-                   GroupName(status.st_gid) + "; add the user to that group)";
+                   sys::GroupName(status.st_gid) + "; add the user to that group)";
         }
         if (reason == EBUSY) {
             return InUse(prefix, device);

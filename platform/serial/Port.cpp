@@ -15,6 +15,7 @@
 
 #include "platform/serial/NetworkFailure.h"
 #include "platform/serial/NetworkLine.h"
+#include "platform/sys/Deadline.h"
 #include "platform/sys/Root.h"
 #include "platform/sys/Time.h"
 
@@ -32,24 +33,6 @@ constexpr Speed kSpeeds[] = {
 };
 
 constexpr tcflag_t kDataBits[] = {CS5, CS6, CS7, CS8};  // for 5 ... 8 data bits
-
-// The time left until a fixed point, for every wait loop of a write.
-class Deadline {
-  public:
-    explicit Deadline(std::uint32_t ms)
-        : m_end(std::chrono::steady_clock::now() + sys::Scaled(ms)) {}
-    // Milliseconds left, rounded up; 0 once the point has passed.
-    int LeftMs() const {
-        auto left = m_end - std::chrono::steady_clock::now();
-        if (left <= std::chrono::nanoseconds::zero()) {
-            return 0;
-        }
-        return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
-    }
-
-  private:
-    std::chrono::steady_clock::time_point m_end;
-};
 
 }  // namespace
 
@@ -276,7 +259,7 @@ WriteResult Port::Write(const void* bytes, std::size_t length, std::uint32_t tim
     if (m_network) {
         return m_network->Write(bytes, length, timeoutMs);
     }
-    Deadline deadline(timeoutMs);
+    const sys::Deadline deadline = sys::Deadline::AfterMs(timeoutMs);
     const char* next = static_cast<const char*>(bytes);
     bool first = true;
     while (length > 0) {
@@ -306,7 +289,7 @@ WriteResult Port::Write(const void* bytes, std::size_t length, std::uint32_t tim
     // driver's queue first (it may be held by flow control, hence the deadline), then the
     // transmitter's last characters.
     for (int queued = 0; ioctl(m_fd, TIOCOUTQ, &queued) == 0 && queued > 0;) {
-        if (deadline.LeftMs() == 0) {
+        if (deadline.Passed()) {
             return WriteResult::Failed;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

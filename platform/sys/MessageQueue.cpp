@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "platform/sys/Deadline.h"
+
 namespace sys::detail {
 
 MessageQueue::MessageQueue() : m_wakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
@@ -70,15 +72,10 @@ bool MessageQueue::TakePosted(PostedMessage* message) {
 }
 
 void MessageQueue::Wait(std::chrono::nanoseconds timeout) {
-    int ms = -1;
-    if (timeout.count() >= 0) {
-        auto rounded = std::chrono::ceil<std::chrono::milliseconds>(timeout).count();
-        ms = static_cast<int>(std::min<std::int64_t>(rounded, 0x7FFFFFFF));
-    }
     // Wakes that came before the caller looked at its queue are still counted in the eventfd,
     // so nothing that arrived after the look is missed.
     pollfd wake{m_wakeFd, POLLIN, 0};
-    if (poll(&wake, 1, ms) > 0) {
+    if (poll(&wake, 1, PollMs(timeout)) > 0) {
         std::uint64_t count;
         [[maybe_unused]] ssize_t got = read(m_wakeFd, &count, sizeof count);
     }

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/sys/Deadline.h"
 #include "platform/sys/Handle.h"
 #include "platform/sys/MessageQueue.h"
 #include "platform/sys/Time.h"
@@ -241,14 +242,9 @@ int PumpMessages(std::uint32_t timeoutMs) {
     if (handled > 0 || timeoutMs == 0) {
         return handled;
     }
-    const bool bForever = timeoutMs == kInfinite;
-    const auto deadline = std::chrono::steady_clock::now() + Scaled(bForever ? 0 : timeoutMs);
-    while (handled == 0) {
-        auto left = deadline - std::chrono::steady_clock::now();
-        if (!bForever && left <= std::chrono::nanoseconds::zero()) {
-            break;
-        }
-        queue->Wait(bForever ? std::chrono::nanoseconds(-1) : left);
+    const Deadline deadline = Deadline::AfterMs(timeoutMs);
+    while (handled == 0 && !deadline.Passed()) {
+        queue->Wait(deadline.Left());
         handled = HandleQueued(*queue);
     }
     return handled;

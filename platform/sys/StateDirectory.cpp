@@ -1,7 +1,6 @@
 #include "platform/sys/StateDirectory.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/sys/GroupName.h"
 #include "platform/sys/Root.h"
 
 namespace sys {
@@ -28,16 +28,6 @@ bool IsInstalledRoot() {
     std::error_code error;
     std::filesystem::path root = std::filesystem::weakly_canonical(Root(), error);
     return (error ? Root() : root) == kInstalledRoot;
-}
-
-std::string GroupName(gid_t gid) {
-    char buffer[4096];
-    struct group entry = {};
-    struct group* found = nullptr;
-    if (getgrgid_r(gid, &entry, buffer, sizeof buffer, &found) == 0 && found) {
-        return found->gr_name;
-    }
-    return std::to_string(gid);
 }
 
 std::string OctalMode(mode_t mode) {

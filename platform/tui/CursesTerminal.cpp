@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "platform/sys/Deadline.h"
 #include "platform/tui/Glyph.h"
 
 namespace tui {
@@ -293,9 +294,7 @@ TerminalEvent CursesTerminal::Translate(int code) {
 }
 
 TerminalEvent CursesTerminal::Wait(int wakeDescriptor, std::chrono::nanoseconds timeout) {
-    using Clock = std::chrono::steady_clock;
-    const bool bForever = timeout.count() < 0;
-    const Clock::time_point deadline = bForever ? Clock::time_point::max() : Clock::now() + timeout;
+    const sys::Deadline deadline(timeout);
     TerminalEvent hangUp;
     hangUp.type = TerminalEvent::Type::HangUp;
     for (;;) {
@@ -312,13 +311,9 @@ TerminalEvent CursesTerminal::Wait(int wakeDescriptor, std::chrono::nanoseconds 
             }
             continue;
         }
-        int ms = -1;
-        if (!bForever) {
-            auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left.count() <= 0) {
-                return {};
-            }
-            ms = static_cast<int>(std::min<long long>(left.count(), 1 << 30));
+        const int ms = deadline.LeftMs();
+        if (ms == 0) {
+            return {};
         }
         pollfd fds[3] = {{m_bInputGone ? -1 : STDIN_FILENO, POLLIN, 0},
                          {wakeDescriptor, POLLIN, 0},

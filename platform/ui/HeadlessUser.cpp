@@ -1,7 +1,5 @@
 #include "platform/ui/HeadlessUser.h"
 
-#include <poll.h>
-
 #include <chrono>
 #include <cmath>
 
@@ -23,14 +21,6 @@ namespace {
 // How long an answer for a message box that never comes is kept (scaled) while nothing else
 // can happen.
 constexpr std::uint32_t kPatienceMs = 2000;
-
-bool Readable(int descriptor, std::chrono::nanoseconds timeout) {
-    int ms = timeout.count() < 0
-                 ? -1
-                 : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(timeout).count());
-    pollfd wake{descriptor, POLLIN, 0};
-    return poll(&wake, 1, ms) > 0;
-}
 
 std::string IdText(int id) {
     return "control " + std::to_string(id);
@@ -321,12 +311,12 @@ HeadlessUser& HeadlessUser::Then(std::function<void()> look) {
 void HeadlessUser::RunOnItsOwn(int wakeDescriptor, std::chrono::nanoseconds timeout) {
     UiThread& thread = UiThread::Current();
     if (!m_bManual) {
-        Readable(wakeDescriptor, timeout);
+        WaitReadable(wakeDescriptor, timeout);
         return;
     }
     double next = thread.NextTimerIn();
     auto wait = next >= 0 ? std::chrono::nanoseconds(std::chrono::milliseconds(10)) : timeout;
-    if (!Readable(wakeDescriptor, wait) && next >= 0) {
+    if (!WaitReadable(wakeDescriptor, wait) && next >= 0) {
         thread.AdvanceClock(next);
     }
 }
@@ -352,7 +342,7 @@ InputEvent HeadlessUser::WaitForInput(int wakeDescriptor, std::chrono::nanosecon
             // The prompt may still come from a timer or another thread's message.
             double next = thread.NextTimerIn();
             auto patience = sys::Scaled(kPatienceMs);
-            if (next < 0 && !Readable(wakeDescriptor, patience) && !m_steps.empty() &&
+            if (next < 0 && !WaitReadable(wakeDescriptor, patience) && !m_steps.empty() &&
                 &m_steps.front() == &step) {
                 Problem("nothing asked to " + step.what);
                 m_steps.pop_front();
@@ -382,7 +372,7 @@ InputEvent HeadlessUser::WaitForInput(int wakeDescriptor, std::chrono::nanosecon
                 return {};
             }
             auto real = sys::Scaled(static_cast<std::uint32_t>(std::ceil(left)));
-            Readable(wakeDescriptor, timeout.count() >= 0 ? std::min(real, timeout) : real);
+            WaitReadable(wakeDescriptor, timeout.count() >= 0 ? std::min(real, timeout) : real);
             return {};
         }
         case Step::Type::Until: {

@@ -85,22 +85,16 @@ int PropertySheet::DoModal() {
            Rect{0, 0, pageWidth + 2 * kMargin, buttonsTop + kButtonHeight + kMargin},
            style::kCaption | style::kSystemMenu);
 
-    std::vector<std::pair<int, const char*>> buttons = {{kIdOk, "OK"}, {kIdCancel, "Cancel"}};
-    if (!m_bNoApply) {
-        buttons.push_back({kIdApply, "&Apply"});
-    }
-    buttons.push_back({kIdHelpButton, "&Help"});
-    int x = Bounds().cx - kMargin - static_cast<int>(buttons.size()) * (kButtonWidth + kButtonGap) +
-            kButtonGap;
+    const std::pair<int, const char*> buttons[] = {
+        {kIdOk, "OK"}, {kIdCancel, "Cancel"}, {kIdHelpButton, "&Help"}};
+    int x = Bounds().cx - kMargin -
+            static_cast<int>(std::size(buttons)) * (kButtonWidth + kButtonGap) + kButtonGap;
     for (auto [id, text] : buttons) {
         ControlTemplate line{ControlKind::PushButton, id, text,
                              Rect{x, buttonsTop, kButtonWidth, kButtonHeight},
                              id == kIdOk ? style::kDefaultButton : 0u};
         if (id == kIdHelpButton) {
             line.style |= style::kKeepFocus;  // help is about where the user was
-        }
-        if (id == kIdApply) {
-            line.style |= style::kDisabled;  // nothing to apply until a page says so
         }
         auto button = std::make_unique<Button>(ControlKind::PushButton);
         button->Create(this, line, ToolkitModule());

@@ -1,4 +1,4 @@
-// Property sheets: pages under tabs, with OK, Cancel, Help and (unless flagged off) Apply.
+// Property sheets: pages under tabs, with OK, Cancel and Help.
 //
 // The sheet object belongs to its opener, who adds the pages, runs DoModal on the user-interface
 // thread, removes the pages and destroys the sheet. While it runs:
@@ -10,8 +10,8 @@
 //   - Cancel (also Esc and a close request) gives every created page OnCancel and ends the
 //     sheet with kIdCancel;
 //   - Help (also F1) sends kHelpCommand to the active page; the focus stays where it was.
-// The sheet's own controls are its buttons: kIdOk, kIdCancel, kIdApply (absent with SetNoApply),
-// kIdHelpButton.
+// The sheet's own controls are its buttons: kIdOk, kIdCancel, kIdHelpButton. There is no Apply:
+// pages store what they hold only at OK.
 #pragma once
 
 #include <memory>
@@ -32,8 +32,6 @@ class QUILAN_EXPORT PropertySheet : public Window {
 
     Window* ParentWindow() const { return m_pParentWindow; }
     const std::string& Title() const { return m_title; }
-    void SetNoApply(bool bNoApply) { m_bNoApply = bNoApply; }
-    bool HasApply() const { return !m_bNoApply; }
 
     void AddPage(PropertyPage* page);
     void RemovePage(PropertyPage* page);  // its window, if any, is destroyed
@@ -72,7 +70,6 @@ class QUILAN_EXPORT PropertySheet : public Window {
     Window* m_pParentWindow;
     int m_nStart;
     int m_nActive = -1;
-    bool m_bNoApply = false;
     bool m_bEnded = false;
     int m_nResult = 0;
     std::vector<PropertyPage*> m_pages;

@@ -4,15 +4,13 @@
 
 #include <cstdio>
 
+#include "platform/sys/Deadline.h"
+
 namespace ui {
 
-void WaitReadable(int descriptor, std::chrono::nanoseconds timeout) {
-    int ms = -1;
-    if (timeout.count() >= 0) {
-        ms = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(timeout).count());
-    }
+bool WaitReadable(int descriptor, std::chrono::nanoseconds timeout) {
     pollfd wake{descriptor, POLLIN, 0};
-    poll(&wake, 1, ms);
+    return poll(&wake, 1, sys::PollMs(timeout)) > 0;
 }
 
 std::string OneLine(const std::string& text) {

@@ -20,8 +20,8 @@ class Unattended final : public FrontEnd {
     void HelpShown(HelpViewer&) override {}
 };
 
-// Waits for the descriptor to become readable or the time-out (negative: none) to pass.
-void WaitReadable(int descriptor, std::chrono::nanoseconds timeout);
+// Waits for the descriptor to become readable (true) or the time-out (negative: none) to pass.
+bool WaitReadable(int descriptor, std::chrono::nanoseconds timeout);
 
 // The text of a message box on one line: line breaks become blanks. (Also the terminal front
 // end's, once its terminal went away.)

@@ -40,7 +40,6 @@ inline constexpr int kIdCancel = 2;
 inline constexpr int kIdYes = 6;
 inline constexpr int kIdNo = 7;
 inline constexpr int kIdHelpButton = 9;     // the sheet's Help button
-inline constexpr int kIdApply = 0x3021;     // the sheet's Apply button
 inline constexpr int kHelpCommand = 57670;  // sent to the active page for Help
 
 // Command codes (high half of a command's wParam).

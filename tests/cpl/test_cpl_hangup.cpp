@@ -16,6 +16,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/TempRoot.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -23,9 +25,6 @@ namespace {
 class CplHangUp : public ::testing::TestWithParam<bool> {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/cpl_hangup_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
         fs::create_directories(m_root / "ports");  // no cards: the detection ends at once
         fs::create_directories(m_root / "applets");
         fs::create_symlink(ORNAPANEL_PATH, m_root / "applets" / "ornapanel.cpl");
@@ -38,7 +37,6 @@ class CplHangUp : public ::testing::TestWithParam<bool> {
         if (m_master >= 0) {
             close(m_master);
         }
-        fs::remove_all(m_root);
     }
 
     // Starts the host on a new pty, in a session of its own; with `bControlling` the pty
@@ -116,7 +114,9 @@ class CplHangUp : public ::testing::TestWithParam<bool> {
         return -1;
     }
 
-    fs::path m_root;
+    const testsupport::TempRoot m_tempRoot{"cpl-hangup",
+                                           {.bSetEnvironment = false, .bPortsFolder = true}};
+    fs::path m_root = m_tempRoot.Path();
     int m_master = -1;
     pid_t m_pid = 0;
     std::string m_shown;

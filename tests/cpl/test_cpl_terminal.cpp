@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/TempRoot.h"
 #include "tools/tasim/Adapter.h"
 
 namespace fs = std::filesystem;
@@ -55,10 +56,6 @@ long ProfileReads(const tasim::Adapter& card) {
 class CplTerminal : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/cpl_terminal_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
-        fs::create_directories(m_root / "ports");
         fs::create_directories(m_root / "applets");
         fs::create_symlink(ORNAPANEL_PATH, m_root / "applets" / "ornapanel.cpl");
         m_tmux = "tmux -S '" + (m_root / "tmux.sock").string() + "' ";
@@ -67,7 +64,6 @@ class CplTerminal : public ::testing::Test {
         std::system((m_tmux + "kill-server 2>/dev/null").c_str());
         m_northAmerica.Stop();
         m_international.Stop();
-        fs::remove_all(m_root);
     }
 
     std::string Screen() { return Output(m_tmux + "capture-pane -p -t host 2>/dev/null"); }
@@ -120,7 +116,9 @@ class CplTerminal : public ::testing::Test {
         EXPECT_FALSE(HostRunning());
     }
 
-    fs::path m_root;
+    const testsupport::TempRoot m_tempRoot{"cpl-terminal",
+                                           {.bSetEnvironment = false, .bPortsFolder = true}};
+    fs::path m_root = m_tempRoot.Path();
     std::string m_tmux;
     tasim::Adapter m_northAmerica{Card(tasim::Region::NorthAmerica)};
     tasim::Adapter m_international{Card(tasim::Region::International)};

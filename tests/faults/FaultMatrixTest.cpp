@@ -8,7 +8,6 @@
 // card is gone) and that no thread is left.
 //
 // A column is an Operation below and one Expect member of Row.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -33,12 +32,16 @@
 #include "platform/sys/Time.h"
 #include "platform/ui/HeadlessUser.h"
 #include "tests/ornakeep/CardListing.h"
-#include "tests/ornaslot/TestRoot.h"
+#include "tests/support/Eventually.h"
+#include "tests/support/TempRoot.h"
 #include "tools/mkelm/ElmFile.h"
 #include "tools/tasim/Adapter.h"
 
 namespace {
 
+using testsupport::Eventually;
+using testsupport::TempRoot;
+using testsupport::ThreadCount;
 using Clock = std::chrono::steady_clock;
 
 constexpr char kPort[] = "COM3";
@@ -154,13 +157,11 @@ std::int32_t Download(const tasim::Adapter&) {
 // The probe that follows a firmware download.
 std::int32_t Probe(const tasim::Adapter&) {
     CSerialPort port;
-    port.CreateIoEvents();
     std::int32_t code = port.Open(kPort);
     if (code == 0) {
         code = port.Ping();
     }
     port.Close();
-    port.CloseIoEvents();
     return code;
 }
 
@@ -269,21 +270,6 @@ struct Snapshot {
     }
 };
 
-int Entries(const char* directory) {
-    int count = 0;
-    if (DIR* dir = opendir(directory)) {
-        while (readdir(dir)) {
-            ++count;
-        }
-        closedir(dir);
-    }
-    return count;
-}
-
-int Threads() {
-    return Entries("/proc/self/task");
-}
-
 // The process's descriptors on a device.
 int DescriptorsOn(const std::filesystem::path& device) {
     int count = 0;
@@ -294,18 +280,6 @@ int DescriptorsOn(const std::filesystem::path& device) {
         }
     }
     return count;
-}
-
-// Threads end a moment after they signalled their end: wait for it, boundedly.
-template <class Condition>
-bool Eventually(Condition holds) {
-    for (int i = 0; i < 400; ++i) {
-        if (holds()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return holds();
 }
 
 class FaultMatrix : public ::testing::TestWithParam<std::tuple<int, int>> {
@@ -320,13 +294,13 @@ TEST_P(FaultMatrix, Cell) {
     const Expect expect = row.*operation.cell;
     ASSERT_NE(expect.code, kUnstated) << "the cell states no expected code";
 
-    CTestRoot root;
+    TempRoot root("quilan-faults");
     // A sanitizer may start a thread of its own with the first thread, and the first window
     // starts the process's message service thread: those stay.
     std::thread([] {}).join();
     sys::DestroyWindowEndpoint(sys::CreateWindowEndpoint(
         [](std::uint32_t, std::uintptr_t, std::intptr_t) { return sys::MessageResult{0}; }));
-    const int threadsBefore = Threads();
+    const int threadsBefore = ThreadCount();
     tasim::Config config;
     row.inject(config.faults, operation.commands + 1);
     tasim::Adapter adapter(config);
@@ -384,8 +358,8 @@ TEST_P(FaultMatrix, Cell) {
     adapter.Stop();
     EXPECT_EQ(DescriptorsOn(device), 0) << "a descriptor on the port is left";
     EXPECT_EQ(DescriptorsOn(next), 0) << "a descriptor on the port is left";
-    EXPECT_TRUE(Eventually([&] { return Threads() == threadsBefore; }))
-        << Threads() - threadsBefore << " threads are left";
+    EXPECT_TRUE(Eventually([&] { return ThreadCount() == threadsBefore; }))
+        << ThreadCount() - threadsBefore << " threads are left";
 }
 
 std::string CellName(const ::testing::TestParamInfo<std::tuple<int, int>>& info) {

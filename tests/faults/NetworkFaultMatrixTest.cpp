@@ -4,7 +4,6 @@
 // row says. Each cell states the code its operation ends with and what the card then holds, and
 // checks, as the local rows do, the operation's time limit, that the port (the network line's
 // lock and connection) is released for the next operation, and that no thread is left.
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -28,7 +27,8 @@
 #include "platform/ui/HeadlessUser.h"
 #include "tests/network/NetworkPeers.h"
 #include "tests/ornakeep/CardListing.h"
-#include "tests/ornaslot/TestRoot.h"
+#include "tests/support/Eventually.h"
+#include "tests/support/TempRoot.h"
 #include "tools/mkelm/ElmFile.h"
 #include "tools/tasim/Adapter.h"
 
@@ -36,6 +36,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace network_test;
+using testsupport::Eventually;
+using testsupport::TempRoot;
+using testsupport::ThreadCount;
 
 constexpr char kPort[] = "COM3";
 constexpr std::int32_t kUnstated = INT32_MIN;
@@ -139,13 +142,11 @@ std::int32_t Download() {
 
 std::int32_t Probe() {
     CSerialPort port;
-    port.CreateIoEvents();
     std::int32_t code = port.Open(kPort);
     if (code == 0) {
         code = port.Ping();
     }
     port.Close();
-    port.CloseIoEvents();
     return code;
 }
 
@@ -193,28 +194,6 @@ const Row kRows[] = {
 };
 // clang-format on
 
-int Threads() {
-    int count = 0;
-    if (DIR* dir = opendir("/proc/self/task")) {
-        while (readdir(dir)) {
-            ++count;
-        }
-        closedir(dir);
-    }
-    return count;
-}
-
-template <class Condition>
-bool Eventually(Condition holds) {
-    for (int i = 0; i < 400; ++i) {
-        if (holds()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return holds();
-}
-
 void Point(const std::filesystem::path& root, const std::string& url) {
     std::filesystem::path entry = root / "ports" / kPort;
     std::filesystem::remove(entry);
@@ -232,11 +211,11 @@ TEST_P(NetworkFaultMatrix, Cell) {
     const Operation& operation = kOperations[std::get<1>(GetParam())];
     const Expect expect = row.*operation.cell;
 
-    CTestRoot root;
+    TempRoot root("quilan-network-faults");
     std::thread([] {}).join();
     sys::DestroyWindowEndpoint(sys::CreateWindowEndpoint(
         [](std::uint32_t, std::uintptr_t, std::intptr_t) { return sys::MessageResult{0}; }));
-    const int threadsBefore = Threads();
+    const int threadsBefore = ThreadCount();
     tasim::Adapter adapter{tasim::Config{}};
     const _CARDPROFILES factory = adapter.CardProfiles();
     adapter.SetCardProfiles(Held());
@@ -320,8 +299,8 @@ TEST_P(NetworkFaultMatrix, Cell) {
     EXPECT_EQ(Detect(), 0) << "the port was not released";
     server.reset();
     adapter.Stop();
-    EXPECT_TRUE(Eventually([&] { return Threads() == threadsBefore; }))
-        << Threads() - threadsBefore << " threads are left";
+    EXPECT_TRUE(Eventually([&] { return ThreadCount() == threadsBefore; }))
+        << ThreadCount() - threadsBefore << " threads are left";
 }
 
 std::string CellName(const ::testing::TestParamInfo<std::tuple<int, int>>& info) {

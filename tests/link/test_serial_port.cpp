@@ -13,12 +13,13 @@
 
 #include "link/SerialPort.h"
 #include "platform/sys/Handle.h"
-#include "tests/link/PtyPeer.h"
+#include "tests/support/FakeAdapter.h"
+#include "tests/support/TempRoot.h"
 
 namespace {
 
-using linktest::PtyPeer;
-using linktest::TestRoot;
+using testsupport::FakeAdapter;
+using testsupport::TempRoot;
 
 constexpr std::uint32_t kNoDeliveryMs = 5000;  // an owner's reply wait: nothing came
 constexpr std::uint32_t kDeliveryMs = 20000;   // generous, for deliveries that must come
@@ -56,15 +57,14 @@ bool ClosesPromptly(CSerialPort& port) {
 
 class SerialPortTest : public testing::Test {
   protected:
-    explicit SerialPortTest(PtyPeer::Responder responder = PtyPeer::AnswerOk)
+    explicit SerialPortTest(FakeAdapter::Responder responder = FakeAdapter::AnswerOk)
         : m_peer(std::move(responder)) {
-        m_root.Link("COM3", m_peer.SlavePath());
-        EXPECT_EQ(m_port.CreateIoEvents(), 0);
+        m_root.LinkPort("COM3", m_peer.SlavePath());
     }
     ~SerialPortTest() override { m_port.Close(); }
 
-    TestRoot m_root;
-    PtyPeer m_peer;
+    TempRoot m_root{"quilan-link"};
+    FakeAdapter m_peer;
     CSerialPort m_port;
 };
 
@@ -276,8 +276,8 @@ TEST_F(SerialPortTest, OpenFailsAtOnceForAPortThatCannotBeUsed) {
     CSerialPort first;
     ASSERT_EQ(first.Open("COM3"), 0);
     std::ofstream(m_root.Path() / "plain-file") << "not a terminal";
-    m_root.Link("COM5", m_root.Path() / "plain-file");
-    m_root.Link("COM6", m_root.Path() / "no-such-device");
+    m_root.LinkPort("COM5", m_root.Path() / "plain-file");
+    m_root.LinkPort("COM6", m_root.Path() / "no-such-device");
     const struct {
         const char* name;
         const char* port;
@@ -379,7 +379,7 @@ class PingTest : public SerialPortTest, public testing::WithParamInterface<PingR
     PingTest()
         : SerialPortTest([](const std::string& command) -> std::string {
               if (command != "AT") {
-                  return PtyPeer::AnswerOk(command);
+                  return FakeAdapter::AnswerOk(command);
               }
               return GetParam().answer ? GetParam().answer : "";
           }) {}

@@ -5,12 +5,13 @@
 
 #include "link/ReplyParser.h"
 #include "link/TASession.h"
-#include "tests/link/PtyPeer.h"
+#include "tests/support/FakeAdapter.h"
+#include "tests/support/TempRoot.h"
 
 namespace {
 
-using linktest::PtyPeer;
-using linktest::TestRoot;
+using testsupport::FakeAdapter;
+using testsupport::TempRoot;
 
 // Answers like an adapter with echo on; "ATS" stays silent, "ATL" answers 3000 bytes.
 std::string Adapter(const std::string& command) {
@@ -26,16 +27,16 @@ std::string Adapter(const std::string& command) {
     if (command == "ATL") {
         return command + "\r\r\n" + std::string(3000, 'L') + "\r\n\r\nOK\r\n";
     }
-    return PtyPeer::AnswerOk(command);
+    return FakeAdapter::AnswerOk(command);
 }
 
 class TASessionTest : public testing::Test {
   protected:
-    TASessionTest() { m_root.Link("COM3", m_peer.SlavePath()); }
+    TASessionTest() { m_root.LinkPort("COM3", m_peer.SlavePath()); }
     ~TASessionTest() override { m_session.Close(); }
 
-    TestRoot m_root;
-    PtyPeer m_peer{Adapter};
+    TempRoot m_root{"quilan-link"};
+    FakeAdapter m_peer{Adapter};
     CTASession m_session;
 };
 

@@ -13,6 +13,7 @@
 #include "platform/sys/Handle.h"
 #include "platform/sys/Thread.h"
 #include "platform/sys/Time.h"
+#include "tests/support/TempRoot.h"
 
 namespace {
 
@@ -258,14 +259,8 @@ class ChildProcess {
 
 class CrossProcess : public ::testing::Test {
   protected:
-    void SetUp() override {
-        m_root = std::filesystem::temp_directory_path() /
-                 ("quilan-messages-" + std::to_string(getpid()));
-        std::filesystem::create_directories(m_root);
-        setenv("QUILAN_ROOT", m_root.c_str(), 1);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_root); }
-    std::filesystem::path m_root;
+    const testsupport::TempRoot m_tempRoot{"quilan-messages"};
+    std::filesystem::path m_root = m_tempRoot.Path();
 };
 
 TEST_F(CrossProcess, SendReachesAWindowOfAnotherProcess) {

@@ -12,6 +12,7 @@
 #include "tests/network/NetworkPeers.h"
 #include "tests/quilanctl/Program.h"
 #include "tests/quilanctl/SampleProfiles.h"
+#include "tests/support/TempRoot.h"
 #include "tools/mkelm/ElmFile.h"
 #include "tools/tasim/Adapter.h"
 
@@ -34,16 +35,11 @@ bool SameBytes(const _CARDPROFILES& a, const _CARDPROFILES& b) {
 class NetworkPortTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/quilan-network-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
-        fs::create_directories(m_root / "ports");
         m_program = std::make_unique<CProgram>(QUILANCTL_PROGRAM, m_root, TimeScale());
     }
     void TearDown() override {
         m_servers.clear();
         m_card.reset();
-        fs::remove_all(m_root);
     }
 
     // The emulated card, its pty outside the port map: only the network reaches it.
@@ -94,7 +90,8 @@ class NetworkPortTest : public ::testing::Test {
         EXPECT_TRUE(SameBytes(m_card->CardProfiles(), before));
     }
 
-    fs::path m_root;
+    testsupport::TempRoot m_tempRoot{"quilan-network"};
+    const fs::path m_root = m_tempRoot.Path();
     std::unique_ptr<CProgram> m_program;
     std::unique_ptr<tasim::Adapter> m_card;
     std::vector<std::unique_ptr<CSer2net>> m_servers;

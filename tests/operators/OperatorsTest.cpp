@@ -14,6 +14,7 @@
 #include <string>
 
 #include "UserProcess.h"
+#include "tests/support/TempRoot.h"
 #include "tools/tasim/Adapter.h"
 
 namespace fs = std::filesystem;
@@ -37,12 +38,11 @@ class OperatorsTest : public ::testing::Test {
         if (geteuid() != 0) {
             GTEST_SKIP() << "needs root: it runs programs as other users through setpriv";
         }
-        std::string pattern = (fs::temp_directory_path() / "quilan-users-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
         ASSERT_EQ(chown(m_root.c_str(), 0, kOperators), 0);
         ASSERT_EQ(chmod(m_root.c_str(), 02775), 0);
-        fs::create_directory(m_root / "ports");
+        // ports/ as it is made inside the root's set-group-ID folder.
+        ASSERT_EQ(chown((m_root / "ports").c_str(), 0, kOperators), 0);
+        ASSERT_EQ(chmod((m_root / "ports").c_str(), 02755), 0);
         std::ofstream(m_root / "registry.reg", std::ios::binary)
             << "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\" << kProfileNames << "]\n";
         ASSERT_EQ(chown((m_root / "registry.reg").c_str(), 0, kOperators), 0);
@@ -50,14 +50,9 @@ class OperatorsTest : public ::testing::Test {
         fs::create_directory(State());
         ASSERT_EQ(chown(State().c_str(), 0, kOperators), 0);
         ASSERT_EQ(chmod(State().c_str(), 02770), 0);
-        setenv("QUILAN_ROOT", m_root.c_str(), 1);
         setenv("QUILAN_FRONTEND", "headless", 1);
     }
-    void TearDown() override {
-        m_cards.clear();
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
-    }
+    void TearDown() override { m_cards.clear(); }
 
     fs::path State() const { return m_root / "run"; }
 
@@ -81,7 +76,8 @@ class OperatorsTest : public ::testing::Test {
         return names;
     }
 
-    fs::path m_root;
+    const testsupport::TempRoot m_tempRoot{"quilan-users"};
+    fs::path m_root = m_tempRoot.Path();
     std::vector<std::unique_ptr<tasim::Adapter>> m_cards;
 };
 

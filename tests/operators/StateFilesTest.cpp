@@ -16,6 +16,7 @@
 #include "platform/serial/OpenFailure.h"
 #include "platform/sys/SharedMemory.h"
 #include "platform/sys/StateDirectory.h"
+#include "tests/support/TempRoot.h"
 
 namespace fs = std::filesystem;
 
@@ -35,15 +36,7 @@ class StateFilesTest : public ::testing::Test {
         if (geteuid() != 0) {
             GTEST_SKIP() << "needs root: it makes files of other users and groups";
         }
-        std::string pattern = (fs::temp_directory_path() / "quilan-state-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
         ASSERT_EQ(chown(m_root.c_str(), 0, kGroup), 0);
-        setenv("QUILAN_ROOT", m_root.c_str(), 1);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
     }
 
     fs::path State() const { return m_root / "run"; }
@@ -68,7 +61,9 @@ class StateFilesTest : public ::testing::Test {
         EXPECT_EQ(fs::symlink_status(State() / name, error).type(), before.type());
     }
 
-    fs::path m_root;
+    const testsupport::TempRoot m_tempRoot{"quilan-state",
+                                           {.bSetEnvironment = true, .bPortsFolder = false}};
+    fs::path m_root = m_tempRoot.Path();
 };
 
 TEST_F(StateFilesTest, FilesAreMadeForTheGroupWhateverTheUmask) {

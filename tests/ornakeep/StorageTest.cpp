@@ -13,6 +13,7 @@
 #include "Storage.h"
 #include "platform/sys/Time.h"
 #include "tests/ornakeep/CardListing.h"
+#include "tests/support/TempRoot.h"
 #include "tools/tasim/Adapter.h"
 
 namespace fs = std::filesystem;
@@ -112,17 +113,9 @@ std::string Joined(const std::vector<std::string>& commands) {
 
 class StorageTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/ornakeep-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Root = pattern;
-        setenv("QUILAN_ROOT", pattern, 1);
-    }
-
     void TearDown() override {
         m_Storage.Close();
         m_Card.reset();
-        fs::remove_all(m_Root);
     }
 
     void StartCard(tasim::Config config) {
@@ -157,7 +150,8 @@ class StorageTest : public ::testing::Test {
         EXPECT_EQ(accepted, 7);
     }
 
-    fs::path m_Root;
+    const testsupport::TempRoot m_tempRoot{"ornakeep"};
+    fs::path m_Root = m_tempRoot.Path();
     std::unique_ptr<tasim::Adapter> m_Card;
     CComStorage m_Storage;
 };

@@ -118,11 +118,9 @@ TEST_F(XferTest, CancellingAllDownloadsLeavesEveryCardAsItWas) {
     Download a(file, "COM2");
     Download b(file, "COM3");
     // Both are sending (the line is paced, so this takes a while on a busy machine).
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while ((first->Received().size() < 1000 || second->Received().size() < 1000) &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    Eventually(
+        [&] { return first->Received().size() >= 1000 && second->Received().size() >= 1000; },
+        std::chrono::seconds(60));
     a.download.Cancel();
     b.download.Cancel();
     a.Join();

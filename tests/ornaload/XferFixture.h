@@ -19,6 +19,7 @@
 #include "platform/ui/HeadlessUser.h"
 #include "platform/ui/Window.h"
 #include "tests/ornaprop/AppletRoot.h"
+#include "tests/support/Eventually.h"
 #include "tools/mkelm/ElmFile.h"
 #include "tools/tasim/Adapter.h"
 
@@ -38,28 +39,8 @@ inline constexpr int kIdTime = 1001;
 inline constexpr int kIdPicture = 1003;
 inline constexpr std::int32_t kUntouched = 99;
 
-// The threads of this process, to show that a download leaves none behind.
-inline int ThreadCount() {
-    int count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
-        (void)entry;
-        ++count;
-    }
-    return count;
-}
-
-// What another thread or the adapter does after a download returned can take a moment (a
-// thread leaving the system's list, the adapter reading its last bytes): true once `done` holds,
-// false when it does not within 2 s.
-inline bool Eventually(const std::function<bool()>& done) {
-    for (int tries = 0; tries < 2000; ++tries) {
-        if (done()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-}
+using testsupport::Eventually;
+using testsupport::ThreadCount;
 
 inline bool ThreadsDownTo(int count) {
     return Eventually([count] { return ThreadCount() <= count; });

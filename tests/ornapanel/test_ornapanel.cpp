@@ -13,6 +13,7 @@
 #include "ConfigureSpy.h"
 #include "platform/cpl/ControlPanel.h"
 #include "platform/ui/HeadlessUser.h"
+#include "tests/support/TempRoot.h"
 
 namespace fs = std::filesystem;
 
@@ -26,11 +27,6 @@ class Ornapanel : public ::testing::Test {
   protected:
     void SetUp() override {
         // A system root of the test's own with no port: no card is found.
-        char pattern[] = "/tmp/ornapanel_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
-        fs::create_directory(m_root / "ports");
-        setenv("QUILAN_ROOT", m_root.c_str(), 1);
         spy::Calls().clear();
         spy::failSheetAllocation = false;
         spy::startAnswer.reset();
@@ -45,7 +41,6 @@ class Ornapanel : public ::testing::Test {
         if (m_library) {
             dlclose(m_library);
         }
-        fs::remove_all(m_root);
     }
 
     std::int32_t Send(std::uint32_t message, std::intptr_t lParam1 = 0, std::intptr_t lParam2 = 0) {
@@ -60,7 +55,8 @@ class Ornapanel : public ::testing::Test {
         return names;
     }
 
-    fs::path m_root;
+    const testsupport::TempRoot m_tempRoot{"ornapanel"};
+    fs::path m_root = m_tempRoot.Path();
     void* m_library = nullptr;
     CplAppletProc m_proc = nullptr;
 };

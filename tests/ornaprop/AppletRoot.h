@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "CardList.h"
+#include "tests/support/TempRoot.h"
 #include "tools/tasim/Adapter.h"
 
 class CAppletRoot {
@@ -77,19 +78,9 @@ class CAppletRoot {
   private:
     // The process's root directory, made on first use and removed when the process ends.
     static const std::filesystem::path& ProcessRoot() {
-        static const struct Directory {
-            Directory() {
-                std::string pattern =
-                    (std::filesystem::temp_directory_path() / "quilan-prop-XXXXXX").string();
-                path = mkdtemp(pattern.data());
-            }
-            ~Directory() {
-                std::error_code ignored;
-                std::filesystem::remove_all(path, ignored);
-            }
-            std::filesystem::path path;
-        } directory;
-        return directory.path;
+        static const testsupport::TempRoot root("quilan-prop",
+                                                {.bSetEnvironment = false, .bPortsFolder = false});
+        return root.Path();
     }
 
     std::filesystem::path m_path;

@@ -256,7 +256,6 @@ TEST(CardsPageTest, ProfilesSheetTitleFollowsTheCardsRegion) {
         .Then([&] {
             EXPECT_EQ(user.Title(), "Profiles - International (Excl. North America)");
             EXPECT_EQ(user.Tabs(), std::vector<std::string>{"General"});
-            EXPECT_FALSE(user.Has(ui::kIdApply));
             EXPECT_TRUE(Received(*international, "AT&V\r")) << "the selected card's profiles";
             EXPECT_FALSE(Received(*northAmerica, "AT&V\r"));
         })
@@ -286,7 +285,6 @@ TEST(CardsPageTest, CardPropertiesOpensForTheSelectedCardAndTheListIsRebuilt) {
         .Then([&] {
             EXPECT_EQ(user.Title(), "Card Properties");
             EXPECT_EQ(user.Tabs(), std::vector<std::string>{"General"});
-            EXPECT_FALSE(user.Has(ui::kIdApply));
             EXPECT_EQ(user.Text(1001), "COM2");
         })
         .Click(ui::kIdOk)

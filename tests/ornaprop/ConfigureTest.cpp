@@ -46,7 +46,7 @@ TEST(ConfigureTest, TerminateAndStartWithoutSheet) {
     EXPECT_EQ(configure.TerminateCfg(), 0);
 }
 
-TEST(ConfigureTest, MainSheetHoldsOnlyTheCardsPageWithoutApply) {
+TEST(ConfigureTest, MainSheetHoldsOnlyTheCardsPage) {
     CAppletRoot root;
     auto card = root.Card("COM2");
     ui::HeadlessUser user;
@@ -55,7 +55,6 @@ TEST(ConfigureTest, MainSheetHoldsOnlyTheCardsPageWithoutApply) {
         })
         .Then([&] {
             EXPECT_EQ(user.Tabs(), std::vector<std::string>{"General"});
-            EXPECT_FALSE(user.Has(ui::kIdApply));
             for (int button : {ui::kIdOk, ui::kIdCancel, ui::kIdHelpButton}) {
                 EXPECT_TRUE(user.IsEnabled(button)) << button;
             }

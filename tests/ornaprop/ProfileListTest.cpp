@@ -263,7 +263,6 @@ TEST_P(RegionTest, ConfigurationOkWithoutChangesWritesNothing) {
             EXPECT_EQ(m_user.Tabs(), (std::vector<std::string>{"Primary Location",
                                                                "Alternate Location", "Advanced"}));
             EXPECT_EQ(m_user.ActiveTab(), kPrimaryTab);
-            EXPECT_FALSE(m_user.Has(ui::kIdApply));
         })
         .ChooseTab(kAlternateTab)
         .ChooseTab(kAdvancedTab)

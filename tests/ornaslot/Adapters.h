@@ -7,13 +7,14 @@
 #include <memory>
 #include <string>
 
-#include "TestRoot.h"
 #include "ornaslot/CardListArea.h"
 #include "platform/sys/SharedMemory.h"
+#include "tests/support/TempRoot.h"
 #include "tools/tasim/Adapter.h"
 
 // An adapter of `config` on <root>/ports/<com>, serving until destroyed.
-inline std::unique_ptr<tasim::Adapter> StartAdapter(const CTestRoot& root, const std::string& com,
+inline std::unique_ptr<tasim::Adapter> StartAdapter(const testsupport::TempRoot& root,
+                                                    const std::string& com,
                                                     tasim::Config config = {}) {
     auto adapter = std::make_unique<tasim::Adapter>(std::move(config));
     EXPECT_TRUE(adapter->Start(root.Path(), com)) << com;

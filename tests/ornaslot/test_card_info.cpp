@@ -7,6 +7,7 @@
 #include "Adapters.h"
 #include "CardInfo.h"
 #include "CardList.h"
+#include "tests/support/TempRoot.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ TEST(CardInfoTest, IdentificationByCompanyAndProductName) {
     };
     for (const IdentRow& row : rows) {
         SCOPED_TRACE(row.line);
-        CTestRoot root;
+        testsupport::TempRoot root{"quilan-slot"};
         tasim::Config config;
         config.ident = row.line;
         auto adapter = StartAdapter(root, "COM3", config);
@@ -49,7 +50,7 @@ TEST(CardInfoTest, PortsThatGiveNoAdapter) {
     for (const Row& row : {Row{"ERROR to the identification", true, false, 2003},
                            Row{"nothing answers", false, true, 2003}}) {
         SCOPED_TRACE(row.name);
-        CTestRoot root;
+        testsupport::TempRoot root{"quilan-slot"};
         tasim::Config config;
         config.faults.mute = row.mute;
         if (row.error) {
@@ -60,7 +61,7 @@ TEST(CardInfoTest, PortsThatGiveNoAdapter) {
         EXPECT_EQ(card.OpenConnection("COM3"), row.expected);
         card.CloseConnection();
     }
-    CTestRoot root;
+    testsupport::TempRoot root{"quilan-slot"};
     CCardInfo card;
     EXPECT_EQ(card.OpenConnection("COM4"), 2002) << "absent port";
     card.CloseConnection();
@@ -69,7 +70,7 @@ TEST(CardInfoTest, PortsThatGiveNoAdapter) {
 }
 
 TEST(CardInfoTest, APortInUseIsNotOpenedTwiceAndTheObjectServesTheNextPort) {
-    CTestRoot root;
+    testsupport::TempRoot root{"quilan-slot"};
     auto com3 = StartAdapter(root, "COM3");
     auto com4 = StartAdapter(root, "COM4");
     CCardInfo holder;
@@ -85,7 +86,7 @@ TEST(CardInfoTest, APortInUseIsNotOpenedTwiceAndTheObjectServesTheNextPort) {
 }
 
 TEST(CardInfoTest, VersionAndRegionAreReadAndWrittenIntoThePortsSlot) {
-    CTestRoot root;
+    testsupport::TempRoot root{"quilan-slot"};
     tasim::Config euro;
     euro.region = tasim::Region::International;
     euro.version = "3.10.05";
@@ -126,7 +127,7 @@ TEST(CardInfoTest, VersionAndRegionAreReadAndWrittenIntoThePortsSlot) {
 }
 
 TEST(CardInfoTest, FailedQueriesKeepTheConnectionUsable) {
-    CTestRoot root;
+    testsupport::TempRoot root{"quilan-slot"};
     tasim::Config config;
     config.faults.error.text = "ATI3";
     config.faults.noAnswer.text = "ATI4";

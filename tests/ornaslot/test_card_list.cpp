@@ -11,6 +11,7 @@
 #include "CardList.h"
 #include "platform/sys/Messages.h"
 #include "platform/sys/NamedMutex.h"
+#include "tests/support/TempRoot.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ tasim::Config OtherMake() {
 }
 
 TEST(CardListTest, StartsWithTenEmptySlots) {
-    CTestRoot root;
+    testsupport::TempRoot root{"quilan-slot"};
     CCardList list;
     for (int slot = 0; slot < 10; ++slot) {
         SCOPED_TRACE(slot);
@@ -41,7 +42,7 @@ TEST(CardListTest, StartsWithTenEmptySlots) {
 }
 
 TEST(CardListTest, WithoutAdaptersEveryPortIsProbedAndNothingFound) {
-    CTestRoot root;
+    testsupport::TempRoot root{"quilan-slot"};
     CCardList list;
     EXPECT_EQ(list.FindInsertedCard(0), -1) << "no ports at all";
     EXPECT_EQ(list.FindRemovedCard(0), -1);
@@ -58,7 +59,7 @@ TEST(CardListTest, WithoutAdaptersEveryPortIsProbedAndNothingFound) {
 }
 
 TEST(CardListTest, AnAdapterOnCom3IsFoundOnceThenRemoved) {
-    CTestRoot root;
+    testsupport::TempRoot root{"quilan-slot"};
     auto adapter = StartAdapter(root, "COM3");
     CCardList list;
     EXPECT_EQ(list.FindInsertedCard(0), 2);
@@ -96,7 +97,7 @@ TEST(CardListTest, AnAdapterOnCom3IsFoundOnceThenRemoved) {
 }
 
 TEST(CardListTest, PortsThatGiveNoCardAreNotInserted) {
-    CTestRoot root;
+    testsupport::TempRoot root{"quilan-slot"};
     auto other = StartAdapter(root, "COM1", OtherMake());
     auto ours = StartAdapter(root, "COM2");
     CCardInfo holder;  // COM2 in use by someone else
@@ -108,7 +109,7 @@ TEST(CardListTest, PortsThatGiveNoCardAreNotInserted) {
 }
 
 TEST(CardListTest, CardInfoListWithAShortArray) {
-    CTestRoot root;
+    testsupport::TempRoot root{"quilan-slot"};
     auto com3 = StartAdapter(root, "COM3");
     tasim::Config euro;
     euro.region = tasim::Region::International;
@@ -135,7 +136,7 @@ TEST(CardListTest, CardInfoListWithAShortArray) {
 }
 
 TEST(CardListTest, LookUpsAndFlagsByIndexAndByName) {
-    CTestRoot root;
+    testsupport::TempRoot root{"quilan-slot"};
     CCardList list;
     char com3[] = "com3";
     char com10[] = "COM10";
@@ -172,7 +173,7 @@ TEST(CardListTest, LookUpsAndFlagsByIndexAndByName) {
 }
 
 TEST(CardListTest, CardNamesOfAllTenSlots) {
-    CTestRoot root;
+    testsupport::TempRoot root{"quilan-slot"};
     CCardList list;
     EXPECT_STREQ(list.GetCardName(0), "COM1") << "slot 0 has a name too";
     EXPECT_STREQ(list.GetCardName(2), "COM3");
@@ -182,7 +183,7 @@ TEST(CardListTest, CardNamesOfAllTenSlots) {
 }
 
 TEST(CardListTest, APortNameWithoutItsNulIsNeverOverrun) {
-    CTestRoot root;
+    testsupport::TempRoot root{"quilan-slot"};
     CCardList list;
     ASSERT_STREQ(list.GetCardName(3), "COM4");
     CSharedView view;
@@ -245,7 +246,7 @@ class CWindowThread {
 };
 
 TEST(CardListTest, CardChangesAreSentToTheRegisteredWindow) {
-    CTestRoot root;
+    testsupport::TempRoot root{"quilan-slot"};
     CCardList list;
     CWindowThread window;
     _CardInfo card{};
@@ -284,7 +285,7 @@ TEST(CardListTest, CardChangesAreSentToTheRegisteredWindow) {
 }
 
 TEST(CardListTest, AHolderThatEndedFailsOneOperationAndTheNextWorks) {
-    CTestRoot root;
+    testsupport::TempRoot root{"quilan-slot"};
     CCardList list;
     ASSERT_EQ(list.SetCardConfigFlag(4, 9), 0);
     std::thread([] {

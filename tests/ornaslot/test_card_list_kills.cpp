@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "Peer.h"
-#include "TestRoot.h"
+#include "tests/support/TempRoot.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ class CardListKills : public ::testing::TestWithParam<bool> {};
 
 TEST_P(CardListKills, TheNextProcessGetsAWorkingList) {
     const bool keeperAttached = GetParam();
-    CTestRoot root;
+    testsupport::TempRoot root{"quilan-slot"};
     std::unique_ptr<CPeer> keeper;
     if (keeperAttached) {
         keeper = std::make_unique<CPeer>(std::vector<std::string>{"set-flag", "COM5", "7", "stay"});

@@ -12,19 +12,18 @@
 #include "CardList.h"
 #include "Peer.h"
 #include "platform/sys/Messages.h"
+#include "tests/support/Eventually.h"
+#include "tests/support/TempRoot.h"
 
 namespace {
 
 // Waits (in real time, bounded) until the adapter has received `command`.
 bool AwaitCommand(const tasim::Adapter& adapter, const std::string& command) {
-    for (int i = 0; i < 2000 && !Received(adapter, command); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return Received(adapter, command);
+    return testsupport::Eventually([&] { return Received(adapter, command); });
 }
 
 TEST(CardListProcessesTest, TwoProcessesSeeOneList) {
-    CTestRoot root;
+    testsupport::TempRoot root{"quilan-slot"};
     auto adapter = StartAdapter(root, "COM3");
     CCardList list;
     ASSERT_EQ(list.SetCardConfigFlag(5, 3), 0);
@@ -46,7 +45,7 @@ TEST(CardListProcessesTest, TwoProcessesSeeOneList) {
 }
 
 TEST(CardListProcessesTest, AProcessKilledWhileHoldingTheLockDoesNotBlockTheNext) {
-    CTestRoot root;
+    testsupport::TempRoot root{"quilan-slot"};
     // COM1 keeps the other process's scan waiting for an answer, with the lock held.
     tasim::Config silent;
     silent.faults.noAnswer.text = "ATI8";
@@ -66,7 +65,7 @@ TEST(CardListProcessesTest, AProcessKilledWhileHoldingTheLockDoesNotBlockTheNext
 }
 
 TEST(CardListProcessesTest, TheListStartsAfreshWhenTheLastProcessIsGone) {
-    CTestRoot root;  // this process never touches the list here
+    testsupport::TempRoot root{"quilan-slot"};  // this process never touches the list here
     {
         CPeer setter({"set-flag", "COM5", "7"});
         EXPECT_EQ(setter.ReadLine(), "0");
@@ -84,7 +83,7 @@ TEST(CardListProcessesTest, TheListStartsAfreshWhenTheLastProcessIsGone) {
 }
 
 TEST(CardListProcessesTest, TheLockIsHeldAcrossAScansNestedUpdates) {
-    CTestRoot root;
+    testsupport::TempRoot root{"quilan-slot"};
     // The region query goes unanswered, so the scan waits after its version update.
     tasim::Config config;
     config.faults.noAnswer.text = "ATI4";
@@ -101,7 +100,7 @@ TEST(CardListProcessesTest, TheLockIsHeldAcrossAScansNestedUpdates) {
 }
 
 TEST(CardListProcessesTest, CardChangesReachAWindowOfAnotherProcess) {
-    CTestRoot root;
+    testsupport::TempRoot root{"quilan-slot"};
     CCardList list;
     CPeer window({"window"});
     ASSERT_EQ(window.ReadLine(), "registered");

@@ -8,6 +8,7 @@
 
 #include "Adapters.h"
 #include "CardList.h"
+#include "tests/support/TempRoot.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ void Restore(const CSharedView& view, const Slots& slots) {
 }
 
 TEST(CardListSideBySideTest, LeavesTheListAsTheSequentialPassDoes) {
-    CTestRoot root;
+    testsupport::TempRoot root{"quilan-slot"};
     CCardList list;
     std::vector<std::unique_ptr<tasim::Adapter>> cards;
     auto removed = StartAdapter(root, "COM7", Card(tasim::Region::NorthAmerica, "3.10.05"));
@@ -87,7 +88,7 @@ TEST(CardListSideBySideTest, LeavesTheListAsTheSequentialPassDoes) {
 }
 
 TEST(CardListSideBySideTest, ASecondPassChangesNothingAndFindsNoCardWhereThereIsNone) {
-    CTestRoot root;
+    testsupport::TempRoot root{"quilan-slot"};
     CCardList list;
     auto card = StartAdapter(root, "COM4");
     ASSERT_EQ(list.DetectCardsSideBySide(), 0);

@@ -17,9 +17,9 @@
 #include <string>
 #include <thread>
 
-#include "TestRoot.h"
 #include "platform/sys/NamedMutex.h"
 #include "platform/sys/SharedMemory.h"
+#include "tests/support/TempRoot.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ Payload& Of(const std::unique_ptr<sys::SharedMemory>& area) {
 }
 
 TEST(SharedMemoryTest, AttachmentsShareOneCopyUntilTheLastLeaves) {
-    CTestRoot root;
+    testsupport::TempRoot root{"quilan-slot"};
     auto first = AttachPayload();
     ASSERT_TRUE(first);
     EXPECT_TRUE(first->Initialised());
@@ -68,7 +68,7 @@ TEST(SharedMemoryTest, AttachmentsShareOneCopyUntilTheLastLeaves) {
 }
 
 TEST(SharedMemoryTest, AMappingKeptAfterDetachingNoLongerCountsAsAttached) {
-    CTestRoot root;
+    testsupport::TempRoot root{"quilan-slot"};
     auto kept = AttachPayload();
     ASSERT_TRUE(kept);
     kept->KeepMappedAfterDetach();
@@ -81,10 +81,10 @@ TEST(SharedMemoryTest, AMappingKeptAfterDetachingNoLongerCountsAsAttached) {
 }
 
 TEST(SharedMemoryTest, TwoRootsNeverShare) {
-    CTestRoot one;
+    testsupport::TempRoot one{"quilan-slot"};
     auto a = AttachPayload();
     Of(a).value = 1;
-    CTestRoot two;
+    testsupport::TempRoot two{"quilan-slot"};
     auto b = AttachPayload();
     ASSERT_TRUE(b);
     EXPECT_TRUE(b->Initialised());
@@ -92,7 +92,7 @@ TEST(SharedMemoryTest, TwoRootsNeverShare) {
 }
 
 TEST(SharedMemoryTest, AStaleSegmentNobodyHoldsStartsAfresh) {
-    CTestRoot root;
+    testsupport::TempRoot root{"quilan-slot"};
     const std::string path = sys::SharedMemory::PathFor("test-area");
     {
         std::ofstream stale(path, std::ios::binary);
@@ -105,7 +105,7 @@ TEST(SharedMemoryTest, AStaleSegmentNobodyHoldsStartsAfresh) {
 }
 
 TEST(SharedMemoryTest, ASegmentInUseWithAnotherLayoutIsRefused) {
-    CTestRoot root;
+    testsupport::TempRoot root{"quilan-slot"};
     auto inUse = AttachPayload(1);
     ASSERT_TRUE(inUse);
     struct Row {
@@ -123,7 +123,7 @@ TEST(SharedMemoryTest, ASegmentInUseWithAnotherLayoutIsRefused) {
 }
 
 TEST(SharedMemoryTest, AForeignHeaderInUseIsRefused) {
-    CTestRoot root;
+    testsupport::TempRoot root{"quilan-slot"};
     auto inUse = AttachPayload();
     ASSERT_TRUE(inUse);
     // Any process of the root may write the file: spoil the header behind the holder's back.
@@ -135,7 +135,7 @@ TEST(SharedMemoryTest, AForeignHeaderInUseIsRefused) {
 }
 
 TEST(NamedMutexTest, HeldReentrantlyUntilReleasedAsOftenAsTaken) {
-    CTestRoot root;
+    testsupport::TempRoot root{"quilan-slot"};
     sys::NamedMutex mutex("TEST_MUTEX");
     ASSERT_TRUE(mutex.Valid());
     ASSERT_EQ(mutex.Lock(), sys::NamedMutex::LockResult::Acquired);
@@ -157,7 +157,7 @@ TEST(NamedMutexTest, HeldReentrantlyUntilReleasedAsOftenAsTaken) {
 }
 
 TEST(NamedMutexTest, AHolderThreadThatEndedIsReportedOnceAndTheLockRepaired) {
-    CTestRoot root;
+    testsupport::TempRoot root{"quilan-slot"};
     sys::NamedMutex mutex("TEST_MUTEX");
     std::thread([&] { ASSERT_EQ(mutex.Lock(), sys::NamedMutex::LockResult::Acquired); }).join();
 
@@ -235,7 +235,7 @@ bool RunIntoTheLockWait(pid_t child, bool keepTraced) {
 // the mark with it and the next release wakes nobody. Wherever the lock goes, the other waiter
 // must get it.
 TEST(NamedMutexTest, AWaiterKilledAsItWakesLeavesNoOtherWaitingForAFreeLock) {
-    CTestRoot root;
+    testsupport::TempRoot root{"quilan-slot"};
     sys::NamedMutex mutex("TEST_MUTEX");
     ASSERT_EQ(mutex.Lock(), sys::NamedMutex::LockResult::Acquired);
     int taken[2];

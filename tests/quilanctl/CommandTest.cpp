@@ -11,6 +11,8 @@
 #include "quilanctl/ProfileJson.h"
 #include "tests/quilanctl/Program.h"
 #include "tests/quilanctl/SampleProfiles.h"
+#include "tests/support/Eventually.h"
+#include "tests/support/TempRoot.h"
 #include "tools/mkelm/ElmFile.h"
 #include "tools/tasim/Adapter.h"
 
@@ -59,16 +61,9 @@ void ExpectOneLine(const ProgramRun& run) {
 class QuilanctlTest : public ::testing::Test {
   public:
     void SetUp() override {
-        char pattern[] = "/tmp/quilanctl-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
-        fs::create_directories(m_root / "ports");
         m_program = std::make_unique<CProgram>(QUILANCTL_PROGRAM, m_root, TimeScale());
     }
-    void TearDown() override {
-        m_cards.clear();
-        fs::remove_all(m_root);
-    }
+    void TearDown() override { m_cards.clear(); }
 
     tasim::Adapter& Card(const std::string& com, tasim::Config config = CardConfig()) {
         m_cards.push_back(std::make_unique<tasim::Adapter>(std::move(config)));
@@ -104,7 +99,9 @@ class QuilanctlTest : public ::testing::Test {
         return files;
     }
 
-    fs::path m_root;
+    const testsupport::TempRoot m_tempRoot{"quilanctl-test",
+                                           {.bSetEnvironment = false, .bPortsFolder = true}};
+    fs::path m_root = m_tempRoot.Path();
     std::unique_ptr<CProgram> m_program;
     std::vector<std::unique_ptr<tasim::Adapter>> m_cards;
 };
@@ -393,11 +390,16 @@ TEST_F(QuilanctlTest, FirmwareWithKeepProfilesLeavesTheProfilesAsTheyWere) {
     EXPECT_EQ(card.Version(), kNewVersion);
     EXPECT_TRUE(SameBytes(card.CardProfiles(), before));
     EXPECT_EQ(Kept(), std::vector<fs::path>{});
-    // The progress as plain lines, standard error not being a terminal (so short a download
-    // ends before the first estimate).
-    EXPECT_NE(run.err.find("\nPlease Wait .....\nTransfer Complete. Please Wait .....\n100%  Est. "
-                           "time remaining: 0 secs (4.0 KB copied)\n"),
-              std::string::npos)
+    // The progress as plain lines, standard error not being a terminal. So short a download
+    // usually ends before the first refresh; on a busy machine the transfer's title and
+    // estimates may come between.
+    EXPECT_TRUE(std::regex_search(
+        run.err, std::regex("\nPlease Wait \\.{5}\n"
+                            "((Transferring NEW\\.ELM to the Quilan ISDN T/A|"
+                            " {0,2}[0-9]{1,3}%  Est\\. time remaining: ([0-9]+ min )?[0-9]+ secs "
+                            "\\([0-9.]+ KB copied\\))\n)*"
+                            "Transfer Complete\\. Please Wait \\.{5}\n"
+                            "100%  Est\\. time remaining: 0 secs \\(4\\.0 KB copied\\)\n")))
         << run.err;
 }
 
@@ -504,10 +506,8 @@ TEST_F(QuilanctlTest, InterruptCancelsTheDownloadCleanly) {
     tasim::Adapter& card = Card("COM3", config);
     std::string elm = Elm(kNewVersion, "ISDN(NI-1,5ESS,S/T)", mkelm::Break::None, 40000);
     ProgramRun run = Run({"firmware", "COM3", elm, "--yes"}, "", [&card](pid_t pid) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (card.Received().size() < 4096 && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        testsupport::Eventually([&card] { return card.Received().size() >= 4096; },
+                                std::chrono::seconds(60));
         kill(pid, SIGINT);
     });
     EXPECT_EQ(run.status, 6) << run.err;

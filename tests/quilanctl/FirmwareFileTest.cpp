@@ -9,6 +9,8 @@
 #include <thread>
 
 #include "tests/quilanctl/Program.h"
+#include "tests/support/Eventually.h"
+#include "tests/support/TempRoot.h"
 #include "tools/mkelm/ElmFile.h"
 #include "tools/tasim/Adapter.h"
 
@@ -33,16 +35,9 @@ bool Downloading(const tasim::Adapter& card) {
 class FirmwareFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/quilanctl-elm-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
-        fs::create_directories(m_root / "ports");
         m_program = std::make_unique<CProgram>(QUILANCTL_PROGRAM, m_root, TimeScale());
     }
-    void TearDown() override {
-        m_card.reset();
-        fs::remove_all(m_root);
-    }
+    void TearDown() override { m_card.reset(); }
     tasim::Adapter& Card(tasim::Config config = {}) {
         m_card = std::make_unique<tasim::Adapter>(std::move(config));
         EXPECT_TRUE(m_card->Start(m_root, "COM3"));
@@ -58,7 +53,9 @@ class FirmwareFileTest : public ::testing::Test {
         return path.string();
     }
 
-    fs::path m_root;
+    const testsupport::TempRoot m_tempRoot{"quilanctl-elm",
+                                           {.bSetEnvironment = false, .bPortsFolder = true}};
+    fs::path m_root = m_tempRoot.Path();
     std::unique_ptr<CProgram> m_program;
     std::unique_ptr<tasim::Adapter> m_card;
 };
@@ -113,10 +110,8 @@ TEST_F(FirmwareFileTest, FileCutShortDuringTheDownloadIsNoSuccess) {
     tasim::Adapter& card = Card(config);
     std::string elm = Elm(40000);
     ProgramRun run = m_program->Run({"firmware", "COM3", elm, "--yes"}, "", [&](pid_t) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (card.Received().size() < 2000 && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        testsupport::Eventually([&card] { return card.Received().size() >= 2000; },
+                                std::chrono::seconds(60));
         fs::resize_file(elm, 0);
     });
     EXPECT_EQ(run.status, 6) << run.err;

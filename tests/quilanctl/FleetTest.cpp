@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -13,6 +14,8 @@
 #include "quilanctl/ProfileJson.h"
 #include "tests/quilanctl/Program.h"
 #include "tests/quilanctl/SampleProfiles.h"
+#include "tests/support/Eventually.h"
+#include "tests/support/TempRoot.h"
 #include "tools/mkelm/ElmFile.h"
 #include "tools/tasim/Adapter.h"
 
@@ -68,18 +71,11 @@ _CARDPROFILES OtherProfiles() {
 class FleetTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/quilanctl-fleet-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
-        fs::create_directories(m_root / "ports");
         m_program = std::make_unique<CProgram>(QUILANCTL_PROGRAM, m_root, TimeScale());
         m_file = (m_root / "office.json").string();
         std::ofstream(m_file) << quilanctl::ProfilesToJson(SampleProfiles(true)).dump(4);
     }
-    void TearDown() override {
-        m_cards.clear();
-        fs::remove_all(m_root);
-    }
+    void TearDown() override { m_cards.clear(); }
 
     tasim::Adapter& Card(const std::string& com, tasim::Config config = CardConfig(),
                          const _CARDPROFILES& profiles = OtherProfiles()) {
@@ -104,7 +100,9 @@ class FleetTest : public ::testing::Test {
         return path.string();
     }
 
-    fs::path m_root;
+    const testsupport::TempRoot m_tempRoot{"quilanctl-fleet",
+                                           {.bSetEnvironment = false, .bPortsFolder = true}};
+    fs::path m_root = m_tempRoot.Path();
     std::unique_ptr<CProgram> m_program;
     std::string m_file;
     std::map<std::string, std::unique_ptr<tasim::Adapter>> m_cards;
@@ -270,16 +268,12 @@ TEST_F(FleetTest, InterruptDuringAMultiCardSetCancelsEveryCardAndReleasesThePort
                                           &Card("COM3", paced)};
     ProgramRun run = Run({"profiles", "set", "COM1,COM2,COM3", m_file}, [&](pid_t pid) {
         // Once every card is being spoken to, as a user presses Ctrl-C.
-        for (int i = 0; i < 4000; ++i) {
-            bool bAll = true;
-            for (tasim::Adapter* card : cards) {
-                bAll = bAll && Received(*card, "ATI8\r");
-            }
-            if (bAll) {
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        testsupport::Eventually(
+            [&] {
+                return std::all_of(cards.begin(), cards.end(),
+                                   [](tasim::Adapter* card) { return Received(*card, "ATI8\r"); });
+            },
+            std::chrono::seconds(20));
         kill(pid, SIGINT);
     });
     EXPECT_EQ(run.status, kInterrupted) << run.err;

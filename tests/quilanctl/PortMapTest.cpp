@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "quilanctl/PortMap.h"
+#include "tests/support/TempRoot.h"
 
 namespace fs = std::filesystem;
 
@@ -19,10 +20,6 @@ using quilanctl::CPortMap;
 class PortMapTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/quilanctl-ports-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
-        fs::create_directories(m_root / "ports");
         fs::create_directories(m_root / "by-id");
         char name[256];
         ASSERT_EQ(openpty(&m_master, &m_slave, name, nullptr, nullptr), 0);
@@ -31,7 +28,6 @@ class PortMapTest : public ::testing::Test {
     void TearDown() override {
         close(m_master);
         close(m_slave);
-        fs::remove_all(m_root);
     }
 
     CPortMap Map() { return CPortMap(m_root, {m_root / "by-id"}); }
@@ -44,7 +40,9 @@ class PortMapTest : public ::testing::Test {
         return std::nullopt;
     }
 
-    fs::path m_root;
+    const testsupport::TempRoot m_tempRoot{"quilanctl-ports",
+                                           {.bSetEnvironment = false, .bPortsFolder = true}};
+    fs::path m_root = m_tempRoot.Path();
     fs::path m_pty;
     int m_master = -1;
     int m_slave = -1;

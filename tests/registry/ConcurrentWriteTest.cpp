@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "TempRoot.h"
+#include "RegistryTest.h"
 #include "platform/registry/Hive.h"
 #include "platform/registry/Key.h"
 
@@ -86,7 +86,7 @@ int ExitCode(pid_t pid) {
     return WEXITSTATUS(status);
 }
 
-class ConcurrentWrite : public TempRoot {};
+class ConcurrentWrite : public RegistryTest {};
 
 TEST_F(ConcurrentWrite, WritersLoseNothingAndReadersNeverSeeATornFile) {
     WriteHive(kInstalledHive);

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "TempRoot.h"
+#include "RegistryTest.h"
 
 namespace {
 
@@ -15,10 +15,10 @@ using registry::Access;
 using registry::Key;
 using registry::Status;
 
-class KeyTest : public TempRoot {
+class KeyTest : public RegistryTest {
   protected:
     void SetUp() override {
-        TempRoot::SetUp();
+        RegistryTest::SetUp();
         WriteHive(kInstalledHive);
     }
 

@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "TempRoot.h"
+#include "RegistryTest.h"
 #include "platform/registry/Hive.h"
 #include "platform/registry/Key.h"
 
@@ -66,7 +66,7 @@ Outcome WriteKilledAt(int stops, const std::string& value) {
     return Outcome::Killed;
 }
 
-class KilledWriter : public TempRoot {
+class KilledWriter : public RegistryTest {
   protected:
     // Files beside the hive other than the hive and the state directory (with the lock file).
     int Temporaries() const {

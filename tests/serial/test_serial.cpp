@@ -8,12 +8,14 @@
 #include <thread>
 
 #include "platform/serial/Port.h"
-#include "tests/link/PtyPeer.h"
+#include "tests/support/Eventually.h"
+#include "tests/support/FakeAdapter.h"
+#include "tests/support/TempRoot.h"
 
 namespace {
 
-using linktest::PtyPeer;
-using linktest::TestRoot;
+using testsupport::FakeAdapter;
+using testsupport::TempRoot;
 
 std::string Silent(const std::string&) {
     return "";
@@ -22,7 +24,7 @@ std::string Silent(const std::string&) {
 class PortTest : public testing::Test {
   protected:
     PortTest() {
-        m_root.Link("COM1", m_peer.SlavePath());
+        m_root.LinkPort("COM1", m_peer.SlavePath());
         EXPECT_TRUE(m_port.Open("COM1"));
         serial::LineSettings settings;
         settings.xonXoff = true;
@@ -52,8 +54,8 @@ class PortTest : public testing::Test {
         return bytes;
     }
 
-    TestRoot m_root;
-    PtyPeer m_peer{Silent};
+    TempRoot m_root{"quilan-link"};
+    FakeAdapter m_peer{Silent};
     serial::Port m_port;
 };
 
@@ -80,9 +82,7 @@ TEST_F(PortTest, StatusCountsWaitingBytesAndPurgeDiscardsThem) {
     m_port.SetEventMask(true);
     ASSERT_EQ(m_port.WaitForEvent(), serial::Event::Received);
     serial::Status status;
-    for (int i = 0; i < 1000 && (status = m_port.QueryStatus()).bytesWaiting < 5; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    testsupport::Eventually([&] { return (status = m_port.QueryStatus()).bytesWaiting >= 5; });
     EXPECT_TRUE(status.ok);
     EXPECT_EQ(status.errors, 0u);
     EXPECT_EQ(status.bytesWaiting, 5u);

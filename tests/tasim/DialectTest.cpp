@@ -9,10 +9,15 @@
 
 #include "link/ReplyParser.h"
 #include "platform/sys/Time.h"
-#include "tests/tasim/PtyPeer.h"
+#include "tests/support/FakeComputer.h"
+#include "tests/support/TempRoot.h"
 #include "tools/tasim/Adapter.h"
 
 namespace {
+
+using testsupport::FakeComputer;
+using testsupport::kEmulatorRoot;
+using testsupport::TempRoot;
 
 using tasim::Region;
 
@@ -36,14 +41,14 @@ tasim::Config ConfigFor(Region region) {
 class Card {
   public:
     explicit Card(tasim::Config config = {}) : adapter(std::move(config)) {
-        started = adapter.Start(root.path(), "COM3");
-        peer = std::make_unique<PtyPeer>(root.Port("COM3"));
+        started = adapter.Start(root.Path(), "COM3");
+        peer = std::make_unique<FakeComputer>(root.Port("COM3"));
         setup = peer->Command("ATV1E1&K3\r\n");
     }
-    TempRoot root;
+    TempRoot root{"tasim-test", kEmulatorRoot};
     tasim::Adapter adapter;
     bool started = false;
-    std::unique_ptr<PtyPeer> peer;
+    std::unique_ptr<FakeComputer> peer;
     std::string setup;
 };
 
@@ -396,20 +401,20 @@ TEST(Dialect, EchoAndVerboseCanBeSwitchedOff) {
 }
 
 TEST(Dialect, StateFileKeepsProfilesAcrossRuns) {
-    TempRoot root;
+    TempRoot root{"tasim-test", kEmulatorRoot};
     tasim::Config config;
-    config.stateFile = root.path() / "card.state";
+    config.stateFile = root.Path() / "card.state";
     {
         tasim::Adapter adapter(config);
-        ASSERT_TRUE(adapter.Start(root.path(), "COM5"));
-        PtyPeer peer(root.Port("COM5"));
+        ASSERT_TRUE(adapter.Start(root.Path(), "COM5"));
+        FakeComputer peer(root.Port("COM5"));
         ASSERT_EQ(Result(peer.Command("AT!N1=4711!N2=\r")), 0);
         ASSERT_EQ(Result(peer.Command("AT&W2\r")), 0);
         ASSERT_EQ(Result(peer.Command("AT&Y2\r")), 0);
     }
     config.version = "9.9.9";  // a fresh card would have this; the card's memory wins
     tasim::Adapter again(config);
-    ASSERT_TRUE(again.Start(root.path(), "COM5"));
+    ASSERT_TRUE(again.Start(root.Path(), "COM5"));
     EXPECT_EQ(again.Register(2, "!N1"), "4711");
     EXPECT_EQ(again.DefaultProfile(), 2);
     EXPECT_EQ(again.Register(-1, "!N1"), "4711");

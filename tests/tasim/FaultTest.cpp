@@ -8,10 +8,15 @@
 
 #include "link/ReplyParser.h"
 #include "platform/sys/Time.h"
-#include "tests/tasim/PtyPeer.h"
+#include "tests/support/FakeComputer.h"
+#include "tests/support/TempRoot.h"
 #include "tools/tasim/Adapter.h"
 
 namespace {
+
+using testsupport::FakeComputer;
+using testsupport::kEmulatorRoot;
+using testsupport::TempRoot;
 
 using namespace std::chrono_literals;
 
@@ -23,13 +28,13 @@ std::chrono::milliseconds ReplyWait() {
 struct Line {
     explicit Line(const tasim::Faults& faults) {
         adapter.SetFaults(faults);
-        started = adapter.Start(root.path(), "COM3");
-        peer = std::make_unique<PtyPeer>(root.Port("COM3"));
+        started = adapter.Start(root.Path(), "COM3");
+        peer = std::make_unique<FakeComputer>(root.Port("COM3"));
     }
-    TempRoot root;
+    TempRoot root{"tasim-test", kEmulatorRoot};
     tasim::Adapter adapter;
     bool started = false;
-    std::unique_ptr<PtyPeer> peer;
+    std::unique_ptr<FakeComputer> peer;
 };
 
 TEST(Faults, MuteAnswersNothingButRecordsTheCommands) {
@@ -116,9 +121,9 @@ TEST(Faults, HangUpAtACommandRemovesTheCard) {
     EXPECT_FALSE(line.adapter.Running());
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(line.root.Port("COM3"))));
     // The card can be put back.
-    ASSERT_TRUE(line.adapter.Start(line.root.path(), "COM3"));
+    ASSERT_TRUE(line.adapter.Start(line.root.Path(), "COM3"));
     line.adapter.SetFaults({});
-    PtyPeer again(line.root.Port("COM3"));
+    FakeComputer again(line.root.Port("COM3"));
     EXPECT_EQ(again.Command("ATI3\r"), "ATI3\r\nV3.10.05\r\n\r\nOK\r\n");
 }
 
@@ -135,12 +140,12 @@ TEST(Faults, PacedReplyTakesItsLineTime) {
 }
 
 TEST(Line, StopRemovesTheLinkAndClosesTheLine) {
-    TempRoot root;
+    TempRoot root{"tasim-test", kEmulatorRoot};
     tasim::Adapter adapter;
-    ASSERT_TRUE(adapter.Start(root.path(), "COM3"));
+    ASSERT_TRUE(adapter.Start(root.Path(), "COM3"));
     auto slave = adapter.SlavePath();
     EXPECT_EQ(std::filesystem::read_symlink(root.Port("COM3")), slave);
-    PtyPeer peer(root.Port("COM3"));
+    FakeComputer peer(root.Port("COM3"));
     adapter.Stop();
     EXPECT_TRUE(peer.HungUp(5s));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(root.Port("COM3"))));
@@ -148,16 +153,16 @@ TEST(Line, StopRemovesTheLinkAndClosesTheLine) {
 }
 
 TEST(Line, SeveralAdaptersServeTheirOwnPorts) {
-    TempRoot root;
+    TempRoot root{"tasim-test", kEmulatorRoot};
     tasim::Config na;
     na.version = "3.10.05";
     tasim::Config euro;
     euro.region = tasim::Region::International;
     euro.version = "2.08.11";
     tasim::Adapter a(na), b(euro);
-    ASSERT_TRUE(a.Start(root.path(), "COM3"));
-    ASSERT_TRUE(b.Start(root.path(), "COM10"));
-    PtyPeer pa(root.Port("COM3")), pb(root.Port("COM10"));
+    ASSERT_TRUE(a.Start(root.Path(), "COM3"));
+    ASSERT_TRUE(b.Start(root.Path(), "COM10"));
+    FakeComputer pa(root.Port("COM3")), pb(root.Port("COM10"));
     pa.Write("ATI3\r");
     pb.Write("ATI4\r");
     EXPECT_EQ(pb.ReadUntil("OK\r\n"), "ATI4\r\nISDN(EURO,ETSI,S/T)\r\n\r\nOK\r\n");
@@ -165,17 +170,17 @@ TEST(Line, SeveralAdaptersServeTheirOwnPorts) {
 }
 
 TEST(Line, OutputNotReadBeforeCloseIsGoneAtTheNextOpen) {
-    TempRoot root;
+    TempRoot root{"tasim-test", kEmulatorRoot};
     tasim::Adapter adapter;
-    ASSERT_TRUE(adapter.Start(root.path(), "COM3"));
+    ASSERT_TRUE(adapter.Start(root.Path(), "COM3"));
     {
-        PtyPeer first(root.Port("COM3"));
+        FakeComputer first(root.Port("COM3"));
         first.Write("ATI8\r");
         for (int i = 0; i < 200 && adapter.Commands().empty(); ++i)
             sys::Sleep(0);
         std::this_thread::sleep_for(50ms);  // the reply is written, unread
     }
-    PtyPeer second(root.Port("COM3"));
+    FakeComputer second(root.Port("COM3"));
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(second.Command("ATI3\r"), "ATI3\r\nV3.10.05\r\n\r\nOK\r\n");
 }

@@ -8,11 +8,16 @@
 
 #include "link/ReplyParser.h"
 #include "platform/sys/Time.h"
-#include "tests/tasim/PtyPeer.h"
+#include "tests/support/FakeComputer.h"
+#include "tests/support/TempRoot.h"
 #include "tools/mkelm/ElmFile.h"
 #include "tools/tasim/Adapter.h"
 
 namespace {
+
+using testsupport::FakeComputer;
+using testsupport::kEmulatorRoot;
+using testsupport::TempRoot;
 
 using namespace std::chrono_literals;
 using tasim::XmodemMode;
@@ -73,8 +78,8 @@ class Loader : public testing::TestWithParam<XmodemMode> {
         config.xmodem = GetParam();
         config.faults = faults;
         adapter = std::make_unique<tasim::Adapter>(config);
-        ASSERT_TRUE(adapter->Start(root.path(), "COM3"));
-        peer = std::make_unique<PtyPeer>(root.Port("COM3"));
+        ASSERT_TRUE(adapter->Start(root.Path(), "COM3"));
+        peer = std::make_unique<FakeComputer>(root.Port("COM3"));
         peer->Command("ATV1E1&K3\r\n");
         ASSERT_EQ(peer->Command("AT!C1=1\r"), "AT!C1=1\r\nOK\r\n");
         ASSERT_EQ(peer->Command("AT&W0\r"), "AT&W0\r\nOK\r\n");
@@ -119,9 +124,9 @@ class Loader : public testing::TestWithParam<XmodemMode> {
         EXPECT_EQ(adapter->Register(0, "!C1"), "1");  // profiles kept
     }
 
-    TempRoot root;
+    TempRoot root{"tasim-test", kEmulatorRoot};
     std::unique_ptr<tasim::Adapter> adapter;
-    std::unique_ptr<PtyPeer> peer;
+    std::unique_ptr<FakeComputer> peer;
 };
 
 std::string NewFirmware() {
@@ -293,10 +298,10 @@ std::string AbortBlock() {
 class BrokenImage : public testing::TestWithParam<BrokenRow> {};
 
 TEST_P(BrokenImage, LeavesTheOldFirmwareInPlace) {
-    TempRoot root;
+    TempRoot root{"tasim-test", kEmulatorRoot};
     tasim::Adapter adapter;
-    ASSERT_TRUE(adapter.Start(root.path(), "COM3"));
-    PtyPeer peer(root.Port("COM3"));
+    ASSERT_TRUE(adapter.Start(root.Path(), "COM3"));
+    FakeComputer peer(root.Port("COM3"));
     peer.Command("AT!N1=123\r");
     peer.Command("AT&W2\r");
     peer.Write("AT$Z\r");
@@ -333,14 +338,14 @@ INSTANTIATE_TEST_SUITE_P(Rows, BrokenImage,
                          });
 
 TEST(LoaderPrompt, SplitPromptArrivesInTwoPieces) {
-    TempRoot root;
+    TempRoot root{"tasim-test", kEmulatorRoot};
     tasim::Faults f;
     f.splitPrompt = true;
     f.splitGapMs = 200;
     tasim::Adapter adapter;
     adapter.SetFaults(f);
-    ASSERT_TRUE(adapter.Start(root.path(), "COM3"));
-    PtyPeer peer(root.Port("COM3"));
+    ASSERT_TRUE(adapter.Start(root.Path(), "COM3"));
+    FakeComputer peer(root.Port("COM3"));
     peer.Write("AT$Z\r");
     std::string first = peer.ReadUntil("\r\n>");
     EXPECT_EQ(first.substr(first.size() - 3), "\r\n>");

@@ -10,9 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/tasim/PtyPeer.h"
+#include "tests/support/FakeComputer.h"
+#include "tests/support/TempRoot.h"
 
 namespace {
+
+using testsupport::FakeComputer;
+using testsupport::kEmulatorRoot;
+using testsupport::TempRoot;
 
 using namespace std::chrono_literals;
 
@@ -68,14 +73,14 @@ class Program {
 };
 
 TEST(Program, LinksItsPortAnswersAndCleansUpOnSigterm) {
-    TempRoot root;
-    Program tasim({"--root", root.path().string(), "--port", "COM3", "--version", "3.10.07"});
+    TempRoot root{"tasim-test", kEmulatorRoot};
+    Program tasim({"--root", root.Path().string(), "--port", "COM3", "--version", "3.10.07"});
     std::string line = tasim.FirstLine();
     EXPECT_NE(line.find("COM3"), std::string::npos) << line;
     ASSERT_TRUE(std::filesystem::is_symlink(root.Port("COM3")));
     EXPECT_EQ(std::filesystem::read_symlink(root.Port("COM3")).string().rfind("/dev/pts/", 0), 0u);
     {
-        PtyPeer peer(root.Port("COM3"));
+        FakeComputer peer(root.Port("COM3"));
         EXPECT_EQ(peer.Command("ATI3\r"), "ATI3\r\nV3.10.07\r\n\r\nOK\r\n");
     }
     int status = tasim.Stop(SIGTERM);
@@ -84,13 +89,13 @@ TEST(Program, LinksItsPortAnswersAndCleansUpOnSigterm) {
 }
 
 TEST(Program, SeveralInstancesAtOnceWithOptionsAndFaults) {
-    TempRoot root;
-    Program na({"--root", root.path().string(), "--port", "COM3", "--error-to", "ATI8"});
-    Program euro({"--root", root.path().string(), "--port", "COM4", "--region", "euro", "--ident",
+    TempRoot root{"tasim-test", kEmulatorRoot};
+    Program na({"--root", root.Path().string(), "--port", "COM3", "--error-to", "ATI8"});
+    Program euro({"--root", root.Path().string(), "--port", "COM4", "--region", "euro", "--ident",
                   "Corvane Quilan ISDN Terminal Adpater"});
     na.FirstLine();
     euro.FirstLine();
-    PtyPeer a(root.Port("COM3")), b(root.Port("COM4"));
+    FakeComputer a(root.Port("COM3")), b(root.Port("COM4"));
     EXPECT_EQ(a.Command("ATI8\r"), "ATI8\r\nERROR\r\n");
     EXPECT_EQ(b.Command("ATI8\r"), "ATI8\r\nCorvane Quilan ISDN Terminal Adpater\r\n\r\nOK\r\n");
     EXPECT_EQ(b.Command("ATI4\r"), "ATI4\r\nISDN(EURO,ETSI,S/T)\r\n\r\nOK\r\n");
@@ -101,21 +106,21 @@ TEST(Program, SeveralInstancesAtOnceWithOptionsAndFaults) {
 }
 
 TEST(Program, StateFileKeepsProfilesAcrossRuns) {
-    TempRoot root;
-    std::string state = (root.path() / "com3.state").string();
-    std::vector<std::string> args = {"--root", root.path().string(), "--port", "COM3", "--state",
+    TempRoot root{"tasim-test", kEmulatorRoot};
+    std::string state = (root.Path() / "com3.state").string();
+    std::vector<std::string> args = {"--root", root.Path().string(), "--port", "COM3", "--state",
                                      state};
     {
         Program tasim(args);
         tasim.FirstLine();
-        PtyPeer peer(root.Port("COM3"));
+        FakeComputer peer(root.Port("COM3"));
         EXPECT_EQ(peer.Command("AT!N11=8005550100!N21=\r"), "AT!N11=8005550100!N21=\r\nOK\r\n");
         EXPECT_EQ(peer.Command("AT&W1\r"), "AT&W1\r\nOK\r\n");
         tasim.Stop(SIGTERM);
     }
     Program again(args);
     again.FirstLine();
-    PtyPeer peer(root.Port("COM3"));
+    FakeComputer peer(root.Port("COM3"));
     std::string listing = peer.Command("AT&V\r");
     std::size_t one = listing.find("STORED PROFILE 1:");
     std::size_t two = listing.find("STORED PROFILE 2:");
@@ -124,8 +129,8 @@ TEST(Program, StateFileKeepsProfilesAcrossRuns) {
 }
 
 TEST(Program, RefusesUnknownOptions) {
-    TempRoot root;
-    Program tasim({"--root", root.path().string(), "--port", "COM3", "--frobnicate", "1"});
+    TempRoot root{"tasim-test", kEmulatorRoot};
+    Program tasim({"--root", root.Path().string(), "--port", "COM3", "--frobnicate", "1"});
     EXPECT_EQ(tasim.FirstLine(), "");
     int status = tasim.Stop(SIGTERM);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;

@@ -136,7 +136,6 @@ TEST(Paint, SheetShowsTabsPageAndButtons) {
     ui::PropertyPage first(TestModule(), kFirstPage);
     ui::PropertyPage second(TestModule(), kSecondPage);
     ui::PropertySheet sheet("Props", nullptr);
-    sheet.SetNoApply(true);
     first.SetHasHelp(true);
     sheet.AddPage(&first);
     sheet.AddPage(&second);
@@ -185,7 +184,6 @@ TEST(Paint, SheetOfLargestPageFitsTheTerminal) {
     module.AddDialog(page);
     ui::PropertyPage only(module, 1);
     ui::PropertySheet sheet("Largest", nullptr);
-    sheet.SetNoApply(true);
     sheet.AddPage(&only);
     Painted painted;
     ui::HeadlessUser user;

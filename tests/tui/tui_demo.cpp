@@ -270,7 +270,6 @@ int main(int argc, char** argv) {
     int code;
     {
         ui::PropertySheet sheet("Quilan ISDN T/A Properties", nullptr);
-        sheet.SetNoApply(true);
         sheet.AddPage(&cards);
         sheet.AddPage(&download);
         code = sheet.DoModal();

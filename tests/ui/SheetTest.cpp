@@ -66,7 +66,6 @@ TEST(PropertySheet, AUserFillsTwoPagesAndPressesOk) {
     primary.SetHasHelp(true);
     primary.m_strValue = "loaded";
     ui::PropertySheet sheet("Office Configuration", nullptr);
-    sheet.SetNoApply(true);
     sheet.AddPage(&primary);
     sheet.AddPage(&advanced);
 
@@ -77,7 +76,6 @@ TEST(PropertySheet, AUserFillsTwoPagesAndPressesOk) {
             EXPECT_TRUE(user.Has(ui::kIdOk));
             EXPECT_TRUE(user.Has(ui::kIdCancel));
             EXPECT_TRUE(user.IsEnabled(ui::kIdHelpButton));
-            EXPECT_FALSE(user.Has(ui::kIdApply));
             EXPECT_EQ(user.Text(test::kPageEdit), "loaded");
             EXPECT_FALSE(advanced.Exists());  // created when first shown
         })
@@ -161,7 +159,6 @@ TEST(PropertySheet, HelpGoesToTheActivePageAsItsCommand) {
     TestPage second(test::kPageB);
     first.SetHasHelp(true);
     ui::PropertySheet sheet("Help", nullptr);
-    sheet.SetNoApply(true);
     sheet.AddPage(&first);
     sheet.AddPage(&second);
     ui::KeyEvent nextTab;

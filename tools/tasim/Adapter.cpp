@@ -20,6 +20,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/sys/CaseInsensitive.h"
 #include "tools/mkelm/ElmFile.h"
 #include "tools/tasim/AtDialect.h"
 #include "tools/tasim/CardState.h"
@@ -35,13 +36,6 @@ constexpr std::chrono::nanoseconds kByteTime(1'000'000'000LL * 10 / 115200);
 constexpr std::size_t kPaceChunk = 16;
 constexpr std::size_t kMaxLine = 4096;
 constexpr std::size_t kMaxFirmwareText = 64;
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) ==
-                      std::toupper(static_cast<unsigned char>(y));
-           });
-}
 
 std::string Compact(std::string_view line) {
     std::string out;
@@ -67,7 +61,7 @@ void CloseFd(int& fd) {
 
 bool CommandMatch::Matches(int n, std::string_view command) const {
     return (nth > 0 && n == nth) || (from > 0 && n >= from) ||
-           (!text.empty() && EqualNoCase(command, text));
+           (!text.empty() && sys::EqualIgnoringCase(command, text));
 }
 
 class Adapter::Impl {

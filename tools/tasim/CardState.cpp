@@ -1,4 +1,5 @@
 #include "tools/tasim/CardState.h"
+#include "platform/sys/CaseInsensitive.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,13 +13,6 @@ namespace tasim {
 namespace {
 
 constexpr std::size_t kMaxDigits = 20;  // numbers and SPIDs the card keeps
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) ==
-                      std::toupper(static_cast<unsigned char>(y));
-           });
-}
 
 std::optional<long> Decimal(std::string_view value, long largest) {
     if (value.empty() || value.size() > 6)
@@ -76,7 +70,7 @@ const std::vector<RegisterInfo>& RegisterTable() {
 
 const RegisterInfo* FindRegister(std::string_view name, Region region) {
     for (const RegisterInfo& info : RegisterTable()) {
-        if (EqualNoCase(info.name, name)) {
+        if (sys::EqualIgnoringCase(info.name, name)) {
             if (info.northAmericaOnly && region != Region::NorthAmerica)
                 return nullptr;
             return &info;
@@ -137,7 +131,7 @@ Region RegionOf(std::string_view isdnText) {
         return Region::International;
     std::string_view token = isdnText.substr(at + 5);
     token = token.substr(0, token.find_first_of("!%& \r,"));
-    return EqualNoCase(token, "NI-1") ? Region::NorthAmerica : Region::International;
+    return sys::EqualIgnoringCase(token, "NI-1") ? Region::NorthAmerica : Region::International;
 }
 
 std::string DefaultIsdnText(Region region) {

@@ -1,5 +1,6 @@
-// A stand-in adapter on the master side of a pseudo-terminal, for the device link's tests and
-// benchmark, and a throw-away system root whose port map points a COM name at it.
+// A fake adapter: a stand-in for the adapter on the master side of a pseudo-terminal, for the
+// device link's and the serial port's tests and the link benchmark. A system root's port map
+// points a COM name at it (TempRoot::LinkPort with SlavePath).
 //
 // The peer runs one thread that reads what the channel writes, splits it into commands at each
 // carriage return and writes back the responder's answer. Tests may also write at any time with
@@ -14,25 +15,9 @@
 #include <string_view>
 #include <thread>
 
-namespace linktest {
+namespace testsupport {
 
-// A temporary $QUILAN_ROOT with a ports/ folder; removed again on destruction.
-class TestRoot {
-  public:
-    TestRoot();
-    ~TestRoot();
-    TestRoot(const TestRoot&) = delete;
-    TestRoot& operator=(const TestRoot&) = delete;
-
-    const std::filesystem::path& Path() const { return m_path; }
-    // Makes <root>/ports/<comName> a symbolic link to `target`.
-    void Link(const std::string& comName, const std::filesystem::path& target) const;
-
-  private:
-    std::filesystem::path m_path;
-};
-
-class PtyPeer {
+class FakeAdapter {
   public:
     // Gets each command without its carriage return (a line feed before it is dropped) and
     // returns the bytes to answer with, possibly none.
@@ -41,10 +26,10 @@ class PtyPeer {
     // Echo, then "\r\nOK\r\n" for every command, as an adapter with echo on.
     static std::string AnswerOk(const std::string& command);
 
-    explicit PtyPeer(Responder responder = AnswerOk);
-    ~PtyPeer();
-    PtyPeer(const PtyPeer&) = delete;
-    PtyPeer& operator=(const PtyPeer&) = delete;
+    explicit FakeAdapter(Responder responder = AnswerOk);
+    ~FakeAdapter();
+    FakeAdapter(const FakeAdapter&) = delete;
+    FakeAdapter& operator=(const FakeAdapter&) = delete;
 
     const std::string& SlavePath() const { return m_slavePath; }
 
@@ -73,4 +58,4 @@ class PtyPeer {
     std::thread m_thread;
 };
 
-}  // namespace linktest
+}  // namespace testsupport

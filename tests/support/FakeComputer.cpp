@@ -1,4 +1,4 @@
-#include "tests/tasim/PtyPeer.h"
+#include "tests/support/FakeComputer.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <utility>
 
-PtyPeer::PtyPeer(const std::filesystem::path& device) {
+namespace testsupport {
+
+FakeComputer::FakeComputer(const std::filesystem::path& device) {
     m_fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (m_fd < 0)
         return;
@@ -19,12 +21,12 @@ PtyPeer::PtyPeer(const std::filesystem::path& device) {
     ::tcsetattr(m_fd, TCSANOW, &line);
 }
 
-PtyPeer::~PtyPeer() {
+FakeComputer::~FakeComputer() {
     if (m_fd >= 0)
         ::close(m_fd);
 }
 
-void PtyPeer::Write(std::string_view bytes) {
+void FakeComputer::Write(std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t n = ::write(m_fd, bytes.data(), bytes.size());
         if (n < 0 && errno == EAGAIN) {
@@ -38,7 +40,7 @@ void PtyPeer::Write(std::string_view bytes) {
     }
 }
 
-std::string PtyPeer::ReadSome(std::chrono::milliseconds wait) {
+std::string FakeComputer::ReadSome(std::chrono::milliseconds wait) {
     if (!m_pending.empty())
         return std::exchange(m_pending, std::string());
     pollfd p{m_fd, POLLIN, 0};
@@ -50,7 +52,7 @@ std::string PtyPeer::ReadSome(std::chrono::milliseconds wait) {
 }
 
 template <typename End>
-std::string PtyPeer::ReadTo(End end, std::chrono::milliseconds wait) {
+std::string FakeComputer::ReadTo(End end, std::chrono::milliseconds wait) {
     std::string text;
     auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
@@ -68,7 +70,7 @@ std::string PtyPeer::ReadTo(End end, std::chrono::milliseconds wait) {
     }
 }
 
-std::string PtyPeer::ReadUntil(std::string_view suffix, std::chrono::milliseconds wait) {
+std::string FakeComputer::ReadUntil(std::string_view suffix, std::chrono::milliseconds wait) {
     return ReadTo(
         [suffix](const std::string& text) {
             std::size_t at = text.find(suffix);
@@ -77,7 +79,7 @@ std::string PtyPeer::ReadUntil(std::string_view suffix, std::chrono::millisecond
         wait);
 }
 
-std::string PtyPeer::ReadCount(std::size_t count, std::chrono::milliseconds wait) {
+std::string FakeComputer::ReadCount(std::size_t count, std::chrono::milliseconds wait) {
     return ReadTo(
         [count](const std::string& text) {
             return text.size() >= count ? count : std::string::npos;
@@ -85,7 +87,7 @@ std::string PtyPeer::ReadCount(std::size_t count, std::chrono::milliseconds wait
         wait);
 }
 
-std::string PtyPeer::Command(std::string_view command) {
+std::string FakeComputer::Command(std::string_view command) {
     Write(command);
     return ReadTo(
         [](const std::string& text) {
@@ -100,7 +102,7 @@ std::string PtyPeer::Command(std::string_view command) {
         std::chrono::seconds(5));
 }
 
-bool PtyPeer::HungUp(std::chrono::milliseconds wait) {
+bool FakeComputer::HungUp(std::chrono::milliseconds wait) {
     pollfd p{m_fd, POLLIN, 0};
     if (::poll(&p, 1, static_cast<int>(wait.count())) <= 0)
         return false;
@@ -110,15 +112,4 @@ bool PtyPeer::HungUp(std::chrono::milliseconds wait) {
     return ::read(m_fd, buffer, sizeof buffer) < 0 && errno == EIO;
 }
 
-TempRoot::TempRoot() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base ? base : "/tmp") + "/tasim-test-XXXXXX";
-    if (::mkdtemp(pattern.data()) != nullptr)
-        m_path = pattern;
-}
-
-TempRoot::~TempRoot() {
-    std::error_code error;
-    if (!m_path.empty())
-        std::filesystem::remove_all(m_path, error);
-}
+}  // namespace testsupport

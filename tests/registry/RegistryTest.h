@@ -1,16 +1,14 @@
-// A system root of its own for one test: a fresh directory named by QUILAN_ROOT, removed after.
+// The registry tests' fixture: a system root of its own (QUILAN_ROOT) with the hive file in it.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 
 #include "platform/registry/Status.h"
+#include "tests/support/TempRoot.h"
 
 namespace registry {
 // Failures name the status as a number rather than as raw bytes.
@@ -19,29 +17,16 @@ inline void PrintTo(Status status, std::ostream* out) {
 }
 }  // namespace registry
 
-class TempRoot : public ::testing::Test {
+class RegistryTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "quilan-reg-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
-        setenv("QUILAN_ROOT", m_root.c_str(), 1);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_root); }
+    std::filesystem::path HiveFile() const { return m_tempRoot.RegistryFile(); }
+    void WriteHive(const std::string& text) const { m_tempRoot.WriteRegistry(text); }
+    std::string ReadHive() const { return m_tempRoot.ReadRegistry(); }
 
-    std::filesystem::path HiveFile() const { return m_root / "registry.reg"; }
-
-    void WriteHive(const std::string& text) const {
-        std::ofstream(HiveFile(), std::ios::binary) << text;
-    }
-
-    std::string ReadHive() const {
-        std::ifstream in(HiveFile(), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-    std::filesystem::path m_root;
+    // No ports/: what a write leaves beside the hive is seen exactly.
+    const testsupport::TempRoot m_tempRoot{"quilan-reg",
+                                           {.bSetEnvironment = true, .bPortsFolder = false}};
+    const std::filesystem::path m_root = m_tempRoot.Path();
 };
 
 // The keys the installation writes.

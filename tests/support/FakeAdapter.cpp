@@ -1,4 +1,4 @@
-#include "tests/link/PtyPeer.h"
+#include "tests/support/FakeAdapter.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -9,36 +9,13 @@
 #include <chrono>
 #include <stdexcept>
 
-namespace linktest {
+namespace testsupport {
 
-TestRoot::TestRoot() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quilan-link-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        throw std::runtime_error("mkdtemp failed");
-    }
-    m_path = pattern;
-    std::filesystem::create_directory(m_path / "ports");
-    setenv("QUILAN_ROOT", m_path.c_str(), 1);
-}
-
-TestRoot::~TestRoot() {
-    unsetenv("QUILAN_ROOT");
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-}
-
-void TestRoot::Link(const std::string& comName, const std::filesystem::path& target) const {
-    std::filesystem::path entry = m_path / "ports" / comName;
-    std::error_code ignored;
-    std::filesystem::remove(entry, ignored);
-    std::filesystem::create_symlink(target, entry);
-}
-
-std::string PtyPeer::AnswerOk(const std::string& command) {
+std::string FakeAdapter::AnswerOk(const std::string& command) {
     return command + "\r\r\nOK\r\n";
 }
 
-PtyPeer::PtyPeer(Responder responder) : m_responder(std::move(responder)) {
+FakeAdapter::FakeAdapter(Responder responder) : m_responder(std::move(responder)) {
     // Opening the multiplexer is what posix_openpt does; through open() the thread sanitizer
     // also sees what the peer writes reach the channel's reads, as the kernel orders them.
     m_master = open("/dev/ptmx", O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -54,7 +31,7 @@ PtyPeer::PtyPeer(Responder responder) : m_responder(std::move(responder)) {
     m_thread = std::thread([this] { Run(); });
 }
 
-PtyPeer::~PtyPeer() {
+FakeAdapter::~FakeAdapter() {
     Stop();
     for (int fd : {m_master, m_slave, m_stop[0], m_stop[1]}) {
         if (fd >= 0) {
@@ -63,7 +40,7 @@ PtyPeer::~PtyPeer() {
     }
 }
 
-void PtyPeer::Stop() {
+void FakeAdapter::Stop() {
     if (m_thread.joinable()) {
         char stop = 's';
         [[maybe_unused]] ssize_t written = write(m_stop[1], &stop, 1);
@@ -71,7 +48,7 @@ void PtyPeer::Stop() {
     }
 }
 
-void PtyPeer::Send(std::string_view bytes) {
+void FakeAdapter::Send(std::string_view bytes) {
     std::lock_guard lock(m_mutex);
     while (!bytes.empty() && m_master >= 0) {
         ssize_t count = write(m_master, bytes.data(), bytes.size());
@@ -85,18 +62,18 @@ void PtyPeer::Send(std::string_view bytes) {
     }
 }
 
-std::string PtyPeer::Received() {
+std::string FakeAdapter::Received() {
     std::lock_guard lock(m_mutex);
     return m_received;
 }
 
-bool PtyPeer::WaitForReceived(std::string_view text, int timeoutMs) {
+bool FakeAdapter::WaitForReceived(std::string_view text, int timeoutMs) {
     std::unique_lock lock(m_mutex);
     return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                               [&] { return m_received.find(text) != std::string::npos; });
 }
 
-void PtyPeer::HangUp() {
+void FakeAdapter::HangUp() {
     Stop();
     std::lock_guard lock(m_mutex);
     close(m_slave);
@@ -105,7 +82,7 @@ void PtyPeer::HangUp() {
     m_master = -1;
 }
 
-void PtyPeer::Run() {
+void FakeAdapter::Run() {
     for (;;) {
         pollfd fds[2] = {{m_stop[0], POLLIN, 0}, {m_master, POLLIN, 0}};
         if (poll(fds, 2, -1) < 0) {
@@ -141,4 +118,4 @@ void PtyPeer::Run() {
     }
 }
 
-}  // namespace linktest
+}  // namespace testsupport

@@ -1,5 +1,6 @@
-// The computer's side of an emulated adapter in tests: opens a COM port's device raw and
-// exchanges bytes with poll-based reads. One thread uses a peer; it closes the device.
+// A fake computer: the computer's side of an emulated adapter in the emulator's tests. It opens
+// a COM port's device raw and exchanges bytes with poll-based reads. One thread uses it; it
+// closes the device.
 #pragma once
 
 #include <chrono>
@@ -7,12 +8,19 @@
 #include <string>
 #include <string_view>
 
-class PtyPeer {
+#include "tests/support/TempRoot.h"
+
+namespace testsupport {
+
+// The emulator's own root: it is told its root, not QUILAN_ROOT, and makes ports/ itself.
+inline constexpr TempRoot::Options kEmulatorRoot{.bSetEnvironment = false, .bPortsFolder = false};
+
+class FakeComputer {
   public:
-    explicit PtyPeer(const std::filesystem::path& device);
-    ~PtyPeer();
-    PtyPeer(const PtyPeer&) = delete;
-    PtyPeer& operator=(const PtyPeer&) = delete;
+    explicit FakeComputer(const std::filesystem::path& device);
+    ~FakeComputer();
+    FakeComputer(const FakeComputer&) = delete;
+    FakeComputer& operator=(const FakeComputer&) = delete;
 
     bool IsOpen() const { return m_fd >= 0; }
     void Write(std::string_view bytes);
@@ -39,14 +47,4 @@ class PtyPeer {
     std::string m_pending;  // read but not yet handed out
 };
 
-// A fresh root directory under the test's temporary directory, removed by the destructor.
-class TempRoot {
-  public:
-    TempRoot();
-    ~TempRoot();
-    const std::filesystem::path& path() const { return m_path; }
-    std::filesystem::path Port(const std::string& com) const { return m_path / "ports" / com; }
-
-  private:
-    std::filesystem::path m_path;
-};
+}  // namespace testsupport
