@@ -18,6 +18,8 @@
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <mutex>
+#include <vector>
 
 #include "platform/serial/NetworkFailure.h"
 #include "platform/sys/Root.h"
@@ -102,6 +104,32 @@ std::string OpenFailure(int err) {
     }
 }
 
+// gensio 2.6 goes on using an os funcs object after it was freed once a process has used a
+// second one (seen as a jump into freed memory when one process opens a line a second time).
+// So a line's object is never freed: a closed line gives it back for the next line to take.
+// Each serves one line at a time, from that line's service thread.
+std::mutex g_osFuncsMutex;
+std::vector<gensio_os_funcs*> g_freeOsFuncs;
+
+gensio_os_funcs* TakeOsFuncs() {
+    {
+        std::lock_guard lock(g_osFuncsMutex);
+        if (!g_freeOsFuncs.empty()) {
+            gensio_os_funcs* os = g_freeOsFuncs.back();
+            g_freeOsFuncs.pop_back();
+            return os;
+        }
+    }
+    // Single-threaded (no wake signal): only the service thread calls gensio.
+    gensio_os_funcs* os = nullptr;
+    return gensio_unix_funcs_alloc(nullptr, 0, &os) == 0 ? os : nullptr;
+}
+
+void GiveBackOsFuncs(gensio_os_funcs* os) {
+    std::lock_guard lock(g_osFuncsMutex);
+    g_freeOsFuncs.push_back(os);
+}
+
 }  // namespace
 
 NetworkLine::NetworkLine(NetworkAddress address, std::string_view comName)
@@ -142,9 +170,7 @@ bool NetworkLine::Start(const std::string& stack, std::string& failure) {
     }
     m_dataFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     m_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    // Single-threaded (no wake signal): only the service thread calls gensio.
-    if (m_taskFd < 0 || m_dataFd < 0 || m_wakeFd < 0 ||
-        gensio_unix_funcs_alloc(nullptr, 0, &m_os) != 0) {
+    if (m_taskFd < 0 || m_dataFd < 0 || m_wakeFd < 0 || !(m_os = TakeOsFuncs())) {
         failure = "out of resources";
         return false;
     }
@@ -258,7 +284,7 @@ NetworkLine::~NetworkLine() {
         if (m_taskIod) {
             m_os->release_iod(m_taskIod);
         }
-        gensio_os_funcs_free(m_os);
+        GiveBackOsFuncs(m_os);
     }
     for (int fd : {m_taskFd, m_taskSignalFd, m_dataFd, m_wakeFd, m_lockFd}) {
         if (fd >= 0) {
