@@ -10,7 +10,7 @@ import json
 import os
 
 # The options every module of the collection takes.
-COMMON_ARGUMENT_SPEC = dict(
+COMMON_OPTIONS = dict(
     root=dict(type='path'),
 )
 

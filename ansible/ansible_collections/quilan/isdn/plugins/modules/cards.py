@@ -15,15 +15,8 @@ description:
     and returns the cards found, with their firmware version and region.
   - Changes nothing on the cards; the shared card list of the system root is updated as the
     applet's detection pass would update it.
-options:
-  root:
-    description:
-      - The system root of the Quilan ISDN T/A tool on the managed host.
-      - When given, it wins over C(QUILAN_ROOT) in the task's environment, which serves
-        otherwise; without either, C(/etc/quilan).
-    type: path
-requirements:
-  - quilanctl on the managed host's PATH (package quilan)
+extends_documentation_fragment:
+  - quilan.isdn.quilanctl
 notes:
   - Supports check mode; it changes nothing in either mode.
 author:
@@ -79,11 +72,11 @@ cards:
 
 from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.quilan.isdn.plugins.module_utils.quilanctl import (
-    COMMON_ARGUMENT_SPEC, Quilanctl)
+    COMMON_OPTIONS, Quilanctl)
 
 
 def main():
-    module = AnsibleModule(argument_spec=dict(COMMON_ARGUMENT_SPEC), supports_check_mode=True)
+    module = AnsibleModule(argument_spec=dict(COMMON_OPTIONS), supports_check_mode=True)
     quilanctl = Quilanctl(module)
     rc, cards = quilanctl.json(['list', '--json'])
     if rc != 0:

@@ -35,14 +35,8 @@ options:
     description: Download even when the card already runs the file's firmware.
     type: bool
     default: false
-  root:
-    description:
-      - The system root of the Quilan ISDN T/A tool on the managed host.
-      - When given, it wins over C(QUILAN_ROOT) in the task's environment, which serves
-        otherwise; without either, C(/etc/quilan).
-    type: path
-requirements:
-  - quilanctl on the managed host's PATH (package quilan)
+extends_documentation_fragment:
+  - quilan.isdn.quilanctl
 notes:
   - Supports check mode, in which the file and the card are compared and nothing is written.
 author:
@@ -94,18 +88,18 @@ after:
 
 from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.quilan.isdn.plugins.module_utils.quilanctl import (
-    COMMON_ARGUMENT_SPEC, Quilanctl)
+    COMMON_OPTIONS, Quilanctl)
 
 
 def main():
-    spec = dict(COMMON_ARGUMENT_SPEC)
-    spec.update(
+    options = dict(COMMON_OPTIONS)
+    options.update(
         port=dict(type='str', required=True),
         elm=dict(type='path', required=True),
         keep_profiles=dict(type='bool', default=True),
         force=dict(type='bool', default=False),
     )
-    module = AnsibleModule(argument_spec=spec, supports_check_mode=True)
+    module = AnsibleModule(argument_spec=options, supports_check_mode=True)
     quilanctl = Quilanctl(module)
     port, elm = module.params['port'], module.params['elm']
     check = ['firmware', '--check', '--json', port, elm]

@@ -30,14 +30,8 @@ options:
     type: str
     choices: [present, absent]
     default: present
-  root:
-    description:
-      - The system root of the Quilan ISDN T/A tool on the managed host.
-      - When given, it wins over C(QUILAN_ROOT) in the task's environment, which serves
-        otherwise; without either, C(/etc/quilan).
-    type: path
-requirements:
-  - quilanctl on the managed host's PATH (package quilan)
+extends_documentation_fragment:
+  - quilan.isdn.quilanctl
 notes:
   - Supports check mode.
 author:
@@ -73,7 +67,7 @@ import os
 
 from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.quilan.isdn.plugins.module_utils.quilanctl import (
-    COMMON_ARGUMENT_SPEC, Quilanctl)
+    COMMON_OPTIONS, Quilanctl)
 
 
 def port_map(quilanctl):
@@ -94,13 +88,13 @@ def same_device(mapped, wanted):
 
 
 def main():
-    spec = dict(COMMON_ARGUMENT_SPEC)
-    spec.update(
+    options = dict(COMMON_OPTIONS)
+    options.update(
         port=dict(type='str', required=True),
         device=dict(type='path'),
         state=dict(type='str', choices=['present', 'absent'], default='present'),
     )
-    module = AnsibleModule(argument_spec=spec, supports_check_mode=True,
+    module = AnsibleModule(argument_spec=options, supports_check_mode=True,
                            required_if=[('state', 'present', ('device',))])
     quilanctl = Quilanctl(module)
     port = module.params['port'].upper()

@@ -32,14 +32,8 @@ options:
   src:
     description: A profile file on the managed host.
     type: path
-  root:
-    description:
-      - The system root of the Quilan ISDN T/A tool on the managed host.
-      - When given, it wins over C(QUILAN_ROOT) in the task's environment, which serves
-        otherwise; without either, C(/etc/quilan).
-    type: path
-requirements:
-  - quilanctl on the managed host's PATH (package quilan)
+extends_documentation_fragment:
+  - quilan.isdn.quilanctl
 notes:
   - Supports check mode, in which it reads the card, reports what would change and writes
     nothing.
@@ -94,7 +88,7 @@ import json
 
 from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.quilan.isdn.plugins.module_utils.quilanctl import (
-    COMMON_ARGUMENT_SPEC, Quilanctl, temporary_path)
+    COMMON_OPTIONS, Quilanctl, temporary_path)
 
 
 def field_lines(differences, side):
@@ -103,13 +97,13 @@ def field_lines(differences, side):
 
 
 def main():
-    spec = dict(COMMON_ARGUMENT_SPEC)
-    spec.update(
+    options = dict(COMMON_OPTIONS)
+    options.update(
         port=dict(type='str', required=True),
         profiles=dict(type='dict'),
         src=dict(type='path'),
     )
-    module = AnsibleModule(argument_spec=spec, supports_check_mode=True,
+    module = AnsibleModule(argument_spec=options, supports_check_mode=True,
                            mutually_exclusive=[('profiles', 'src')],
                            required_one_of=[('profiles', 'src')])
     quilanctl = Quilanctl(module)
