@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ornaload/Resources.h"
+#include "platform/serial/NetworkFailure.h"
 #include "platform/sys/Messages.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/MessageBox.h"
@@ -38,6 +39,7 @@ std::int32_t CXferProgressDlg::BeginXfer(const char* path, const char* port) {
         return kPortFailed;
     }
     m_strPath = path;
+    m_strPort = port;
     m_bAnimate = false;
     // The length is the opened file's: the name may meanwhile name another file.
     std::uint64_t length = 0;
@@ -188,7 +190,12 @@ std::int32_t CXferProgressDlg::Finish(bool bProbe) {
 }
 
 void CXferProgressDlg::Tell(std::uint32_t messageId) {
-    ui::MessageBox(GetModule(), messageId);
+    std::string text = GetModule().String(messageId);
+    // All but the file's own message are about the line and the adapter behind it.
+    if (messageId != ornaload::kIdsOpenFailed) {
+        text = serial::WithNetworkFailure(std::move(text), m_strPort);
+    }
+    ui::MessageBoxText(GetModule(), text);
 }
 
 void CXferProgressDlg::End(std::int32_t code) {

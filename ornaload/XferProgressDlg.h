@@ -84,6 +84,7 @@ class CXferProgressDlg : public ui::Dialog, private CDownloadSink {
     char m_szReceive[ornaload::xmodem::kCrcBlockSize] = {};
     ornaload::File m_file;
     std::string m_strPath;
+    std::string m_strPort;
     CSerialPort m_Port;
     bool m_bPortOpen = false;
     ornaload::CDeliveryRelay m_relay;

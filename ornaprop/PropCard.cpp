@@ -9,6 +9,7 @@
 #include "ornaprop/HelpTopic.h"
 #include "ornaprop/Resources.h"
 #include "platform/registry/Key.h"
+#include "platform/serial/NetworkFailure.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DropDownList.h"
 #include "platform/ui/MessageBox.h"
@@ -64,6 +65,11 @@ void Message(std::uint32_t id, unsigned type = ui::kOk) {
     ui::MessageBox(ThisModule(), id, type);
 }
 
+// A message about a step that failed on the card's port.
+void PortMessage(std::uint32_t id, const std::string& port) {
+    ui::MessageBoxText(ThisModule(), serial::WithNetworkFailure(ThisModule().String(id), port));
+}
+
 }  // namespace
 
 CPropCard::CPropCard() : ui::PropertyPage(ThisModule(), kIddCard) {}
@@ -77,7 +83,7 @@ int CPropCard::Init(CAppletSheet* sheet, const std::string& port) {
         read = ReadCard();
     }
     if (!read) {
-        Message(kIdsCardUnreadable);
+        PortMessage(kIdsCardUnreadable, m_strPort);
     }
     return read;
 }
@@ -182,7 +188,7 @@ void CPropCard::OnDownload() {
     CFileTransferIF transfer;
     if (transfer.InitializeXfer(this) != 0) {
         transfer.TerminateXfer();
-        Message(kIdsDownloadFailed);
+        PortMessage(kIdsDownloadFailed, m_strPort);
         return;
     }
     std::optional<std::string> directory = ElmDirectory();
@@ -190,7 +196,7 @@ void CPropCard::OnDownload() {
     if (transfer.StartXfer(m_strPort.c_str(), m_SoftwareVer, m_VersionType, initialName.c_str(),
                            result) != 0) {
         transfer.TerminateXfer();
-        Message(kIdsDownloadFailed);
+        PortMessage(kIdsDownloadFailed, m_strPort);
         return;
     }
     transfer.TerminateXfer();
@@ -220,7 +226,7 @@ void CPropCard::OnRegionChange() {
                 transfer.StartXferFromFile(path.c_str(), m_strPort.c_str(), result) != 0) {
                 transfer.TerminateXfer();
                 ResetRegion();
-                Message(kIdsDownloadFailed);
+                PortMessage(kIdsDownloadFailed, m_strPort);
                 return;
             }
             transfer.TerminateXfer();
@@ -233,7 +239,7 @@ void CPropCard::AfterDownload(std::int32_t result) {
     if (!RefreshFromCard()) {
         // The page keeps what it last read, the region list included.
         ResetRegion();
-        Message(kIdsCardUnreadable);
+        PortMessage(kIdsCardUnreadable, m_strPort);
         return;
     }
     if (result == 0) {

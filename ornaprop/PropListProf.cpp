@@ -14,6 +14,7 @@
 #include "ornaprop/PropROWProfile.h"
 #include "ornaprop/Resources.h"
 #include "platform/registry/Key.h"
+#include "platform/serial/NetworkFailure.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DropDownList.h"
 #include "platform/ui/ListView.h"
@@ -39,6 +40,11 @@ void Message(std::uint32_t id) {
     ui::MessageBox(ThisModule(), id);
 }
 
+// A message about a step that failed on the card's port.
+void PortMessage(std::uint32_t id, const std::string& port) {
+    ui::MessageBoxText(ThisModule(), serial::WithNetworkFailure(ThisModule().String(id), port));
+}
+
 bool IsProfileNumber(std::uintptr_t number) {
     return number < static_cast<std::uintptr_t>(kProfileCount);
 }
@@ -60,7 +66,7 @@ int CPropListProf::InitProfiles(const std::string& portName, CStorage* storage, 
     m_bNorthAmerica = northAmerica != 0;
     std::memset(&m_CardProfiles, 0, sizeof m_CardProfiles);
     if (!ReadCard()) {
-        Message(kIdsReadProfilesFailed);
+        PortMessage(kIdsReadProfilesFailed, m_strPortName);
         return 0;
     }
     return 1;
@@ -87,7 +93,7 @@ bool CPropListProf::WriteCard() {
         m_pStorage->Close();
     }
     if (failure != 0) {
-        Message(failure);
+        PortMessage(failure, m_strPortName);
         return false;
     }
     return true;

@@ -44,4 +44,11 @@ std::string DescribeNetworkFailure(std::string_view comName) {
     return Key(comName) + ": " + *url + (reason.empty() ? "" : ": " + reason);
 }
 
+std::string WithNetworkFailure(std::string message, std::string_view comName) {
+    if (std::string line = DescribeNetworkFailure(comName); !line.empty()) {
+        message += "\n\n" + line;
+    }
+    return message;
+}
+
 }  // namespace serial

@@ -16,6 +16,10 @@ namespace serial {
 // silent server, which only the conversation's time-outs notice, as for a silent card.
 QUILAN_EXPORT std::string DescribeNetworkFailure(std::string_view comName);
 
+// `message` followed, on a line of its own, by DescribeNetworkFailure's line: a message about a
+// failed step on a port names the network line it failed on. `message` alone for a local port.
+QUILAN_EXPORT std::string WithNetworkFailure(std::string message, std::string_view comName);
+
 // Remembers `reason` ("connection refused", "connection lost" ...; empty: nothing) for the port.
 void RecordNetworkFailure(std::string_view comName, std::string reason);
 
