@@ -12,50 +12,29 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <climits>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <tuple>
 
-#include "CardInfo.h"
-#include "ComStorage.h"
-#include "FileTransferIF.h"
 #include "link/SerialPort.h"
 #include "link/TASession.h"
 #include "ornaload/XferProgressDlg.h"
 #include "platform/sys/Messages.h"
 #include "platform/sys/Time.h"
-#include "platform/ui/HeadlessUser.h"
-#include "tests/ornakeep/CardListing.h"
+#include "tests/faults/CardOperations.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/TempRoot.h"
-#include "tools/mkelm/ElmFile.h"
 #include "tools/tasim/Adapter.h"
 
 namespace {
 
+using namespace faultcells;
 using testsupport::Eventually;
 using testsupport::TempRoot;
 using testsupport::ThreadCount;
 using Clock = std::chrono::steady_clock;
-
-constexpr char kPort[] = "COM3";
-
-// What the card holds afterwards: what it held before, the record the cell wrote, or the
-// firmware downloaded, which starts with factory profiles.
-enum class Stored { Unchanged, Written, NewFirmware };
-
-constexpr std::int32_t kUnstated = INT32_MIN;
-
-struct Expect {
-    std::int32_t code = kUnstated;
-    Stored stored = Stored::Unchanged;
-};
 
 // One fault: `inject` sets it up, given the place of the operation's last command (the set-up
 // command of the port is the first).
@@ -68,102 +47,6 @@ struct Row {
     Expect download;
     Expect probe;
 };
-
-// What the card holds before each cell: neither its factory profiles nor the record written.
-_CARDPROFILES Held() {
-    _CARDPROFILES card{};
-    for (int n = 0; n < 3; ++n) {
-        card.Profiles[n] = cardlisting::SampleProfile((n + 1) % 3, true);
-    }
-    card.DefaultProfile = 2;
-    card.NorthAmerica = 1;
-    return card;
-}
-
-// The profiles written by the write column, unlike the card's factory profiles.
-_CARDPROFILES Written() {
-    _CARDPROFILES card{};
-    for (int n = 0; n < 3; ++n) {
-        card.Profiles[n] = cardlisting::SampleProfile(n, true);
-    }
-    card.DefaultProfile = 1;
-    card.NorthAmerica = 1;
-    return card;
-}
-
-// What a detection scan does on the port: identify, then version and region whatever they answer;
-// the first failure is the code.
-std::int32_t Detect(const tasim::Adapter& adapter) {
-    CCardInfo card;
-    std::int32_t code = card.OpenConnection(kPort);
-    if (code == 0) {
-        _SoftwareVer version{};
-        _ISDN_VERSIONTYPE type = VERSIONTYPE_EURO;
-        const std::int32_t versionCode = card.GetSoftwareVersion(version);
-        const std::int32_t typeCode = card.GetVersionType(type);
-        code = versionCode != 0 ? versionCode : typeCode;
-        if (code == 0) {
-            EXPECT_EQ(version.szVersionText, adapter.Version());
-            EXPECT_EQ(type, VERSIONTYPE_NI1);
-        }
-    }
-    card.CloseConnection();
-    return code;
-}
-
-std::int32_t ReadProfiles(const tasim::Adapter& adapter) {
-    CComStorage storage;
-    _CARDPROFILES got{};
-    std::int32_t code = storage.Open(kPort);
-    if (code == 0) {
-        code = storage.ReadProfiles(got);
-    }
-    storage.Close();
-    if (code == 0) {
-        const _CARDPROFILES held = adapter.CardProfiles();
-        for (int n = 0; n < 3; ++n) {
-            EXPECT_TRUE(cardlisting::SameProfile(got.Profiles[n], held.Profiles[n])) << n;
-        }
-        EXPECT_EQ(got.DefaultProfile, held.DefaultProfile);
-    }
-    return code;
-}
-
-std::int32_t WriteProfiles(const tasim::Adapter&) {
-    CComStorage storage;
-    std::int32_t code = storage.Open(kPort);
-    if (code == 0) {
-        code = storage.WriteProfiles(Written());
-    }
-    storage.Close();
-    return code;
-}
-
-// The firmware download as the card page starts it, with the user looking on: the dialog's end
-// code once it ran.
-std::int32_t Download(const tasim::Adapter&) {
-    const std::filesystem::path file =
-        std::filesystem::path(std::getenv("QUILAN_ROOT")) / "NEW.ELM";
-    std::ofstream(file, std::ios::binary) << mkelm::BuildElm(mkelm::ElmLayout{});
-    ui::HeadlessUser user;  // its message boxes take their default button
-    CFileTransferIF xfer;
-    std::int32_t result = kUnstated;
-    EXPECT_EQ(xfer.InitializeXfer(nullptr), 0);
-    const std::int32_t status = xfer.StartXferFromFile(file.c_str(), kPort, result);
-    EXPECT_EQ(xfer.TerminateXfer(), 0);
-    return status != 0 ? status : result;
-}
-
-// The probe that follows a firmware download.
-std::int32_t Probe(const tasim::Adapter&) {
-    CSerialPort port;
-    std::int32_t code = port.Open(kPort);
-    if (code == 0) {
-        code = port.Ping();
-    }
-    port.Close();
-    return code;
-}
 
 // The longest an operation may take, given the commands it sent after the set-up command.
 template <std::uint32_t kWaitMs>
@@ -256,20 +139,6 @@ const Row kRows[] = {
 };
 // clang-format on
 
-struct Snapshot {
-    _CARDPROFILES profiles;
-    std::string version;
-    std::string isdn;
-
-    static Snapshot Of(const tasim::Adapter& adapter) {
-        return {adapter.CardProfiles(), adapter.Version(), adapter.IsdnText()};
-    }
-    bool operator==(const Snapshot& other) const {
-        return std::memcmp(&profiles, &other.profiles, sizeof profiles) == 0 &&
-               version == other.version && isdn == other.isdn;
-    }
-};
-
 // The process's descriptors on a device.
 int DescriptorsOn(const std::filesystem::path& device) {
     int count = 0;
@@ -319,31 +188,7 @@ TEST_P(FaultMatrix, Cell) {
     const auto limit = sys::Scaled(operation.limitMs(sent)) + std::chrono::milliseconds(500);
     EXPECT_LE(took, limit) << "after " << sent << " commands";
 
-    const Snapshot after = Snapshot::Of(adapter);
-    switch (expect.stored) {
-        case Stored::Unchanged:
-            EXPECT_TRUE(after == before) << "the card's stored memory changed";
-            break;
-        case Stored::Written: {
-            const _CARDPROFILES written = Written();
-            for (int n = 0; n < 3; ++n) {
-                EXPECT_TRUE(
-                    cardlisting::SameProfile(after.profiles.Profiles[n], written.Profiles[n]))
-                    << "profile " << n;
-            }
-            EXPECT_EQ(after.profiles.DefaultProfile, written.DefaultProfile);
-            EXPECT_EQ(after.version, before.version);
-            break;
-        }
-        case Stored::NewFirmware: {
-            const mkelm::ElmLayout downloaded;
-            EXPECT_EQ(after.version, downloaded.version);
-            EXPECT_EQ(after.isdn, downloaded.isdn);
-            EXPECT_EQ(std::memcmp(&after.profiles, &factory, sizeof factory), 0)
-                << "the new firmware kept the old profiles";
-            break;
-        }
-    }
+    ExpectStored(expect.stored, before, Snapshot::Of(adapter), factory);
 
     // The next operation on the port works. A card that hung up, or that a failed download left
     // in its loader, is switched off and on first, as its user would.

@@ -7,48 +7,31 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <climits>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 #include <tuple>
 
-#include "CardInfo.h"
-#include "ComStorage.h"
-#include "FileTransferIF.h"
 #include "link/SerialPort.h"
 #include "link/TASession.h"
 #include "ornaload/XferProgressDlg.h"
 #include "platform/sys/Messages.h"
 #include "platform/sys/Time.h"
-#include "platform/ui/HeadlessUser.h"
+#include "tests/faults/CardOperations.h"
 #include "tests/network/NetworkPeers.h"
-#include "tests/ornakeep/CardListing.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/TempRoot.h"
-#include "tools/mkelm/ElmFile.h"
 #include "tools/tasim/Adapter.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace network_test;
+using namespace faultcells;
 using testsupport::Eventually;
 using testsupport::TempRoot;
 using testsupport::ThreadCount;
-
-constexpr char kPort[] = "COM3";
-constexpr std::int32_t kUnstated = INT32_MIN;
-
-enum class Stored { Unchanged, Written, NewFirmware };
-
-struct Expect {
-    std::int32_t code = kUnstated;
-    Stored stored = Stored::Unchanged;
-};
 
 // Where the port map's entry leads for the operation.
 enum class Path {
@@ -72,84 +55,6 @@ struct Row {
     Expect probe;
 };
 
-_CARDPROFILES Held() {
-    _CARDPROFILES card{};
-    for (int n = 0; n < 3; ++n) {
-        card.Profiles[n] = cardlisting::SampleProfile((n + 1) % 3, true);
-    }
-    card.DefaultProfile = 2;
-    card.NorthAmerica = 1;
-    return card;
-}
-
-_CARDPROFILES Written() {
-    _CARDPROFILES card{};
-    for (int n = 0; n < 3; ++n) {
-        card.Profiles[n] = cardlisting::SampleProfile(n, true);
-    }
-    card.DefaultProfile = 1;
-    card.NorthAmerica = 1;
-    return card;
-}
-
-std::int32_t Detect() {
-    CCardInfo card;
-    std::int32_t code = card.OpenConnection(kPort);
-    if (code == 0) {
-        _SoftwareVer version{};
-        _ISDN_VERSIONTYPE type = VERSIONTYPE_EURO;
-        const std::int32_t versionCode = card.GetSoftwareVersion(version);
-        const std::int32_t typeCode = card.GetVersionType(type);
-        code = versionCode != 0 ? versionCode : typeCode;
-    }
-    card.CloseConnection();
-    return code;
-}
-
-std::int32_t ReadProfiles() {
-    CComStorage storage;
-    _CARDPROFILES got{};
-    std::int32_t code = storage.Open(kPort);
-    if (code == 0) {
-        code = storage.ReadProfiles(got);
-    }
-    storage.Close();
-    return code;
-}
-
-std::int32_t WriteProfiles() {
-    CComStorage storage;
-    std::int32_t code = storage.Open(kPort);
-    if (code == 0) {
-        code = storage.WriteProfiles(Written());
-    }
-    storage.Close();
-    return code;
-}
-
-std::int32_t Download() {
-    const std::filesystem::path file =
-        std::filesystem::path(std::getenv("QUILAN_ROOT")) / "NEW.ELM";
-    std::ofstream(file, std::ios::binary) << mkelm::BuildElm(mkelm::ElmLayout{});
-    ui::HeadlessUser user;
-    CFileTransferIF xfer;
-    std::int32_t result = kUnstated;
-    EXPECT_EQ(xfer.InitializeXfer(nullptr), 0);
-    const std::int32_t status = xfer.StartXferFromFile(file.c_str(), kPort, result);
-    EXPECT_EQ(xfer.TerminateXfer(), 0);
-    return status != 0 ? status : result;
-}
-
-std::int32_t Probe() {
-    CSerialPort port;
-    std::int32_t code = port.Open(kPort);
-    if (code == 0) {
-        code = port.Ping();
-    }
-    port.Close();
-    return code;
-}
-
 // The longest an operation may take: its answers' waits, or for the download one stretch
 // without progress and the probe of the adapter, as for a local port. Opening a network line
 // waits at most one answer's time in addition.
@@ -160,7 +65,7 @@ std::uint32_t LimitMs(std::uint32_t answers, std::uint32_t eachMs) {
 struct Operation {
     const char* name;
     Expect Row::*cell;
-    std::int32_t (*run)();
+    std::int32_t (*run)(const tasim::Adapter& adapter);
     std::uint32_t limitMs;
 };
 
@@ -248,33 +153,14 @@ TEST_P(NetworkFaultMatrix, Cell) {
         default:
             Point(root.Path(), server->Url());
     }
-    const std::string versionBefore = adapter.Version();
+    const Snapshot before = Snapshot::Of(adapter);
 
     const Clock::time_point start = Clock::now();
-    EXPECT_EQ(operation.run(), expect.code);
+    EXPECT_EQ(operation.run(adapter), expect.code);
     const Clock::duration took = Clock::now() - start;
     EXPECT_LE(took, sys::Scaled(operation.limitMs) + std::chrono::milliseconds(500));
 
-    const _CARDPROFILES after = adapter.CardProfiles();
-    switch (expect.stored) {
-        case Stored::Unchanged: {
-            const _CARDPROFILES held = Held();
-            EXPECT_EQ(std::memcmp(&after, &held, sizeof held), 0) << "the card's memory changed";
-            EXPECT_EQ(adapter.Version(), versionBefore);
-            break;
-        }
-        case Stored::Written: {
-            const _CARDPROFILES written = Written();
-            for (int n = 0; n < 3; ++n) {
-                EXPECT_TRUE(cardlisting::SameProfile(after.Profiles[n], written.Profiles[n])) << n;
-            }
-            break;
-        }
-        case Stored::NewFirmware:
-            EXPECT_EQ(adapter.Version(), mkelm::ElmLayout{}.version);
-            EXPECT_EQ(std::memcmp(&after, &factory, sizeof factory), 0);
-            break;
-    }
+    ExpectStored(expect.stored, before, Snapshot::Of(adapter), factory);
 
     // The next operation, straight through the server (restarted where the row says), works:
     // the line's lock and connection were released. A card left in its loader is switched off
@@ -296,7 +182,7 @@ TEST_P(NetworkFaultMatrix, Cell) {
         ASSERT_TRUE(server->Start());
     }
     Point(root.Path(), server->Url());
-    EXPECT_EQ(Detect(), 0) << "the port was not released";
+    EXPECT_EQ(Detect(adapter), 0) << "the port was not released";
     server.reset();
     adapter.Stop();
     EXPECT_TRUE(Eventually([&] { return ThreadCount() == threadsBefore; }))
