@@ -1,7 +1,8 @@
-// The same operations on one emulated card (moving bytes at the line rate) reached two ways: its
-// pty directly, and through ser2net on the loopback address over RFC 2217 and raw TCP. Each
-// figure beside the direct one: a 64 kB firmware download, Open + ReadProfiles + Close and
-// Open + WriteProfiles + Close, at the system's real time scale.
+// The same operations on one emulated card (moving bytes at the line rate) reached several
+// ways: its pty directly, and through ser2net on the loopback address over RFC 2217 and raw TCP,
+// once with ser2net's defaults and once with its character delay off. Each figure beside the
+// direct one: Open + ReadProfiles + Close, Open + WriteProfiles + Close and a 64 kB firmware
+// download, at the system's real time scale.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,11 +29,21 @@ namespace {
 constexpr int kRounds = 5;
 constexpr std::size_t kDownloadSize = 64 * 1024;
 
+// How the card is reached: a COM name and, for a network line, the server's settings.
 struct Way {
     const char* name;
     const char* port;
+    bool network;
+    bool rfc2217;
+    bool charDelay;
 };
-constexpr Way kWays[] = {{"pty", "COM2"}, {"rfc2217", "COM3"}, {"tcp", "COM4"}};
+constexpr Way kWays[] = {
+    {"pty", "COM2", false, false, false},
+    {"rfc2217", "COM3", true, true, true},
+    {"tcp", "COM4", true, false, true},
+    {"rfc2217, chardelay off", "COM5", true, true, false},
+    {"tcp, chardelay off", "COM6", true, false, false},
+};
 
 _CARDPROFILES SampleCard() {
     _CARDPROFILES card{};
@@ -67,19 +79,28 @@ double Median(const std::function<std::int32_t()>& operation, int rounds) {
     return took[took.size() / 2];
 }
 
-void Print(const char* what, const std::vector<double>& figures) {
-    std::printf("%-34s", what);
-    for (std::size_t i = 0; i < figures.size(); ++i) {
-        if (figures[i] < 0) {
-            std::printf("  %s failed", kWays[i].name);
-        } else if (i == 0) {
-            std::printf("  %s %8.1f ms", kWays[i].name, figures[i]);
-        } else {
-            std::printf("  %s %8.1f ms (%+5.1f%%)", kWays[i].name, figures[i],
-                        (figures[i] / figures[0] - 1.0) * 100.0);
-        }
+// One figure, with its difference from the direct one.
+void PrintFigure(double figure, double direct) {
+    if (figure < 0) {
+        std::printf("  %24s", "failed");
+    } else if (direct <= 0) {
+        std::printf("  %12.1f ms           ", figure);
+    } else {
+        std::printf("  %12.1f ms (%+6.1f%%)", figure, (figure / direct - 1.0) * 100.0);
     }
-    std::printf("\n");
+}
+
+// The figures of each way, beside those of the first (direct) way.
+void Print(const std::vector<std::vector<double>>& figures) {
+    std::printf("%-24s  %24s  %24s  %24s\n", "", "Open+ReadProfiles+Close",
+                "Open+WriteProfiles+Close", "64 kB download (CRC)");
+    for (std::size_t way = 0; way < figures.size(); ++way) {
+        std::printf("%-24s", kWays[way].name);
+        for (std::size_t column = 0; column < figures[way].size(); ++column) {
+            PrintFigure(figures[way][column], way == 0 ? 0 : figures[0][column]);
+        }
+        std::printf("\n");
+    }
 }
 
 int Bench(const fs::path& root) {
@@ -91,14 +112,18 @@ int Bench(const fs::path& root) {
     }
     card.SetCardProfiles(SampleCard());
     fs::path device = fs::read_symlink(root / "ports" / "COM2");
-    network_test::CSer2net telnet(root, device, true);
-    network_test::CSer2net raw(root, device, false);
-    if (!telnet.Start() || !raw.Start()) {
-        std::printf("ser2net does not start\n");
-        return 1;
+    std::vector<std::unique_ptr<network_test::CSer2net>> servers;
+    for (const Way& way : kWays) {
+        if (way.network) {
+            servers.push_back(
+                std::make_unique<network_test::CSer2net>(root, device, way.rfc2217, way.charDelay));
+            if (!servers.back()->Start()) {
+                std::printf("ser2net does not start\n");
+                return 1;
+            }
+            fs::create_symlink(servers.back()->Url(), root / "ports" / way.port);
+        }
     }
-    fs::create_symlink(telnet.Url(), root / "ports" / "COM3");
-    fs::create_symlink(raw.Url(), root / "ports" / "COM4");
     std::printf(
         "one emulated card at 115200 bit/s: its pty, and through ser2net on loopback "
         "(median of %d rounds; the download once)\n",
@@ -106,10 +131,16 @@ int Bench(const fs::path& root) {
 
     CComStorage storage;
     CStorage& store = storage;
-    std::vector<double> reads, writes, downloads;
+    std::vector<std::vector<double>> figures;
     const _CARDPROFILES record = SampleCard();
+    mkelm::ElmLayout layout = mkelm::StandardNorthAmerica();
+    layout.size = kDownloadSize;
+    fs::path file = root / "BENCH.ELM";
+    std::ofstream(file, std::ios::binary) << mkelm::BuildElm(layout);
+    ui::HeadlessUser user;
     for (const Way& way : kWays) {
-        reads.push_back(Median(
+        std::vector<double>& row = figures.emplace_back();
+        row.push_back(Median(
             [&] {
                 _CARDPROFILES profiles{};
                 std::int32_t result = store.Open(way.port);
@@ -120,7 +151,7 @@ int Bench(const fs::path& root) {
                 return result;
             },
             kRounds));
-        writes.push_back(Median(
+        row.push_back(Median(
             [&] {
                 std::int32_t result = store.Open(way.port);
                 if (result == 0) {
@@ -130,17 +161,7 @@ int Bench(const fs::path& root) {
                 return result;
             },
             kRounds));
-    }
-    Print("Open + ReadProfiles + Close", reads);
-    Print("Open + WriteProfiles + Close", writes);
-
-    mkelm::ElmLayout layout = mkelm::StandardNorthAmerica();
-    layout.size = kDownloadSize;
-    fs::path file = root / "BENCH.ELM";
-    std::ofstream(file, std::ios::binary) << mkelm::BuildElm(layout);
-    ui::HeadlessUser user;
-    for (const Way& way : kWays) {
-        downloads.push_back(Median(
+        row.push_back(Median(
             [&] {
                 CFileTransferIF xfer;
                 std::int32_t result = 1;
@@ -151,7 +172,7 @@ int Bench(const fs::path& root) {
             },
             1));
     }
-    Print("64 kB download (CRC)", downloads);
+    Print(figures);
     return 0;
 }
 

@@ -80,13 +80,16 @@ inline bool WaitFor(const std::function<bool()>& condition) {
 }
 
 // ser2net serving one device on 127.0.0.1:port, in the foreground, with a configuration of
-// its own.
+// its own. By default it holds what the device sends until the line has been quiet for about two
+// characters' time, as ser2net does unless told otherwise; `charDelay` false sends it at once.
 class CSer2net {
   public:
-    CSer2net(std::filesystem::path folder, std::filesystem::path device, bool rfc2217)
+    CSer2net(std::filesystem::path folder, std::filesystem::path device, bool rfc2217,
+             bool charDelay = true)
         : m_folder(std::move(folder)),
           m_device(std::move(device)),
           m_bRfc2217(rfc2217),
+          m_bCharDelay(charDelay),
           m_port(FreePort()) {}
     ~CSer2net() { Stop(); }
 
@@ -103,7 +106,9 @@ class CSer2net {
                               << "  accepter: " << (m_bRfc2217 ? "telnet(rfc2217)," : "")
                               << "tcp,127.0.0.1," << m_port << "\n"
                               << "  connector: serialdev," << m_device.string()
-                              << ",115200n81,local\n";
+                              << ",115200n81,local\n"
+                              << "  options:\n"
+                              << "    chardelay: " << (m_bCharDelay ? "true" : "false") << "\n";
         std::filesystem::path log = m_folder / ("ser2net-" + std::to_string(m_port) + ".log");
         std::string configText = config.string();
         int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
@@ -138,6 +143,7 @@ class CSer2net {
     std::filesystem::path m_folder;
     std::filesystem::path m_device;
     bool m_bRfc2217;
+    bool m_bCharDelay;
     std::uint16_t m_port;
     pid_t m_pid = -1;
 };
