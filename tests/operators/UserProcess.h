@@ -6,18 +6,10 @@
 // an outsider in no group of the root. Running them needs root.
 #pragma once
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/ChildProcess.h"
 
 struct User {
     unsigned uid;
@@ -32,9 +24,15 @@ inline const User kOperator{4701, 4701, {kOperators}, "operator"};
 inline const User kSecondOperator{4702, 4702, {kOperators}, "second operator"};
 inline const User kOutsider{4709, 4709, {}, "outsider"};
 
-class CUserProcess {
+// Given its input's end, it has ten seconds to finish before it is killed.
+class CUserProcess : public testsupport::CChildProcess {
   public:
-    CUserProcess(const User& user, std::vector<std::string> command) {
+    CUserProcess(const User& user, const std::vector<std::string>& command)
+        : CChildProcess(AsUser(user, command), {.bMergeErrors = true, .graceMs = 10000}) {}
+
+  private:
+    static std::vector<std::string> AsUser(const User& user,
+                                           const std::vector<std::string>& command) {
         std::vector<std::string> arguments;
         if (user.uid != 0) {
             std::string groups;
@@ -46,105 +44,8 @@ class CUserProcess {
                          groups.empty() ? "--clear-groups" : "--groups=" + groups, "--"};
         }
         arguments.insert(arguments.end(), command.begin(), command.end());
-        int toChild[2];
-        int fromChild[2];
-        if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0) {
-            return;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
-        posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
-        posix_spawn_file_actions_adddup2(&actions, fromChild[1], 2);
-        std::vector<char*> argv;
-        for (std::string& argument : arguments) {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-            m_pid = 0;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        close(toChild[0]);
-        close(fromChild[1]);
-        m_input = toChild[1];
-        m_output = fdopen(fromChild[0], "r");
+        return arguments;
     }
-    // Closes its input and waits for it to end; killed when it ignores that for long.
-    ~CUserProcess() {
-        CloseInput();
-        for (int i = 0; i < 1000 && m_pid > 0; ++i) {
-            if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
-                m_pid = 0;
-            } else {
-                usleep(10000);
-            }
-        }
-        if (m_pid > 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-        if (m_output) {
-            fclose(m_output);
-        }
-    }
-    CUserProcess(const CUserProcess&) = delete;
-    CUserProcess& operator=(const CUserProcess&) = delete;
-
-    pid_t Pid() const { return m_pid; }
-
-    // The next line it printed, without its line feed; empty when it ended.
-    std::string ReadLine() {
-        char line[1024];
-        if (!m_output || !fgets(line, sizeof line, m_output)) {
-            return {};
-        }
-        std::string text(line);
-        if (!text.empty() && text.back() == '\n') {
-            text.pop_back();
-        }
-        return text;
-    }
-    // Everything it prints until it ends.
-    std::string ReadAll() {
-        std::string text;
-        for (int c; m_output && (c = fgetc(m_output)) != EOF;) {
-            text.push_back(static_cast<char>(c));
-        }
-        return text;
-    }
-    void WriteLine(const std::string& line) {
-        std::string text = line + "\n";
-        [[maybe_unused]] ssize_t written = write(m_input, text.data(), text.size());
-    }
-    void CloseInput() {
-        if (m_input >= 0) {
-            close(m_input);
-            m_input = -1;
-        }
-    }
-    // Its exit status once it ended on its own; -1 when a signal ended it.
-    int Wait() {
-        CloseInput();
-        int status = 0;
-        if (m_pid <= 0 || waitpid(m_pid, &status, 0) != m_pid) {
-            return -1;
-        }
-        m_pid = 0;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    void Kill() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-            m_pid = 0;
-        }
-    }
-
-  private:
-    pid_t m_pid = 0;
-    int m_input = -1;
-    FILE* m_output = nullptr;
 };
 
 // The whole output and exit status of a program run to its end as `user`.
@@ -152,8 +53,8 @@ struct UserRun {
     int status;
     std::string output;
 };
-inline UserRun RunAs(const User& user, std::vector<std::string> command) {
-    CUserProcess process(user, std::move(command));
+inline UserRun RunAs(const User& user, const std::vector<std::string>& command) {
+    CUserProcess process(user, command);
     process.CloseInput();
     std::string output = process.ReadAll();
     return {process.Wait(), output};
