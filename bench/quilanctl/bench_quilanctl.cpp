@@ -21,11 +21,10 @@
 #include <vector>
 
 #include "quilanctl/ProfileJson.h"
+#include "tests/quilanctl/Program.h"
 #include "tests/quilanctl/SampleProfiles.h"
 #include "tools/mkelm/ElmFile.h"
 #include "tools/tasim/Adapter.h"
-
-extern char** environ;
 
 namespace {
 
@@ -41,23 +40,9 @@ struct Timing {
 Timing Timed(const fs::path& root, const std::vector<std::string>& arguments) {
     std::vector<std::string> strings = {QUILANCTL_PROGRAM};
     strings.insert(strings.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> environment = {"QUILAN_ROOT=" + root.string(), "QUILAN_TIME_SCALE=1",
-                                            "QUILAN_FRONTEND=headless"};
-    for (char** variable = environ; *variable; ++variable) {
-        if (!std::string(*variable).starts_with("QUILAN_")) {
-            environment.emplace_back(*variable);
-        }
-    }
-    auto pointers = [](std::vector<std::string>& texts) {
-        std::vector<char*> list;
-        for (std::string& text : texts) {
-            list.push_back(text.data());
-        }
-        list.push_back(nullptr);
-        return list;
-    };
-    std::vector<char*> argv = pointers(strings);
-    std::vector<char*> envp = pointers(environment);
+    std::vector<std::string> environment = CProgram(QUILANCTL_PROGRAM, root, "1").Environment();
+    std::vector<char*> argv = CProgram::Pointers(strings);
+    std::vector<char*> envp = CProgram::Pointers(environment);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);

@@ -23,20 +23,9 @@ namespace {
 
 constexpr char kNewVersion[] = "3.11.02";
 
-std::string TimeScale() {
-    const char* scale = std::getenv("QUILAN_TIME_SCALE");
-    return scale ? scale : "1";
-}
-
-bool SameBytes(const _CARDPROFILES& a, const _CARDPROFILES& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
 class NetworkPortTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        m_program = std::make_unique<CProgram>(QUILANCTL_PROGRAM, m_root, TimeScale());
-    }
+    void SetUp() override { m_program = std::make_unique<CProgram>(QUILANCTL_PROGRAM, m_root); }
     void TearDown() override {
         m_servers.clear();
         m_card.reset();
@@ -170,7 +159,7 @@ TEST_F(NetworkPortTest, UnresolvableHostIsAMissingCard) {
         GTEST_SKIP() << "no private network namespace here";
     }
     Map("rfc2217://ts1.invalid:7001");
-    CProgram isolated("/usr/bin/unshare", m_root, TimeScale());
+    CProgram isolated("/usr/bin/unshare", m_root);
     ProgramRun run = isolated.Run({"--net", QUILANCTL_PROGRAM, "profiles", "get", "COM3"});
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(run.err, "quilanctl: COM3: rfc2217://ts1.invalid:7001: host cannot be resolved\n");

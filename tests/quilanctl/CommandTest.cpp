@@ -24,21 +24,12 @@ namespace {
 constexpr char kOldVersion[] = "3.10.05";
 constexpr char kNewVersion[] = "3.11.02";
 
-std::string TimeScale() {
-    const char* scale = std::getenv("QUILAN_TIME_SCALE");
-    return scale ? scale : "1";
-}
-
 tasim::Config CardConfig(tasim::Region region = tasim::Region::NorthAmerica,
                          std::string version = kOldVersion) {
     tasim::Config config;
     config.region = region;
     config.version = std::move(version);
     return config;
-}
-
-bool SameBytes(const _CARDPROFILES& a, const _CARDPROFILES& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 // Whether the card received a command that changes its profiles.
@@ -60,9 +51,7 @@ void ExpectOneLine(const ProgramRun& run) {
 // Public, so that the rows of a table can set their cards up.
 class QuilanctlTest : public ::testing::Test {
   public:
-    void SetUp() override {
-        m_program = std::make_unique<CProgram>(QUILANCTL_PROGRAM, m_root, TimeScale());
-    }
+    void SetUp() override { m_program = std::make_unique<CProgram>(QUILANCTL_PROGRAM, m_root); }
     void TearDown() override { m_cards.clear(); }
 
     tasim::Adapter& Card(const std::string& com, tasim::Config config = CardConfig()) {

@@ -22,11 +22,6 @@ constexpr char kOldVersion[] = "3.10.05";
 constexpr char kOpenFailed[] =
     "quilanctl: ERR0013 : Error occured opening the specified ELM file.\n";
 
-std::string TimeScale() {
-    const char* scale = std::getenv("QUILAN_TIME_SCALE");
-    return scale ? scale : "1";
-}
-
 bool Downloading(const tasim::Adapter& card) {
     std::vector<std::string> commands = card.Commands();
     return std::find(commands.begin(), commands.end(), "AT$Z\r") != commands.end();
@@ -34,9 +29,7 @@ bool Downloading(const tasim::Adapter& card) {
 
 class FirmwareFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        m_program = std::make_unique<CProgram>(QUILANCTL_PROGRAM, m_root, TimeScale());
-    }
+    void SetUp() override { m_program = std::make_unique<CProgram>(QUILANCTL_PROGRAM, m_root); }
     void TearDown() override { m_card.reset(); }
     tasim::Adapter& Card(tasim::Config config = {}) {
         m_card = std::make_unique<tasim::Adapter>(std::move(config));

@@ -30,11 +30,6 @@ constexpr int kInterrupted = 130;
 constexpr char kOldVersion[] = "3.10.05";
 constexpr char kNewVersion[] = "3.11.02";
 
-std::string TimeScale() {
-    const char* scale = std::getenv("QUILAN_TIME_SCALE");
-    return scale ? scale : "1";
-}
-
 tasim::Config CardConfig() {
     tasim::Config config;
     config.region = tasim::Region::NorthAmerica;
@@ -46,10 +41,6 @@ tasim::Config Paced() {
     tasim::Config config = CardConfig();
     config.faults.pace = true;
     return config;
-}
-
-bool SameBytes(const _CARDPROFILES& a, const _CARDPROFILES& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 // The data of the block that tells the loader the user cancelled.
@@ -73,7 +64,7 @@ class FirmwareFleetTest : public ::testing::Test {
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_root = pattern;
         fs::create_directories(m_root / "ports");
-        m_program = std::make_unique<CProgram>(QUILANCTL_PROGRAM, m_root, TimeScale());
+        m_program = std::make_unique<CProgram>(QUILANCTL_PROGRAM, m_root);
     }
     void TearDown() override {
         m_cards.clear();
@@ -273,19 +264,9 @@ TEST_F(FirmwareFleetTest, SeveralCardsNeedYesAndAGoodFileBeforeAnyCardIsReached)
 TEST_F(FirmwareFleetTest, InterruptWhileAskedAnswersNo) {
     tasim::Adapter& card = Card("COM3");
     std::vector<std::string> strings = {QUILANCTL_PROGRAM, "firmware", "COM3", Elm(kNewVersion)};
-    std::vector<std::string> environment = {"QUILAN_ROOT=" + m_root.string(),
-                                            "QUILAN_TIME_SCALE=" + TimeScale(),
-                                            "QUILAN_FRONTEND=headless", "PATH=/usr/bin:/bin"};
-    auto pointers = [](std::vector<std::string>& texts) {
-        std::vector<char*> list;
-        for (std::string& text : texts) {
-            list.push_back(text.data());
-        }
-        list.push_back(nullptr);
-        return list;
-    };
-    std::vector<char*> argv = pointers(strings);
-    std::vector<char*> envp = pointers(environment);
+    std::vector<std::string> environment = m_program->Environment();
+    std::vector<char*> argv = CProgram::Pointers(strings);
+    std::vector<char*> envp = CProgram::Pointers(environment);
     fs::path err = m_root / "stderr";
     int input[2];
     ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);

@@ -26,21 +26,12 @@ namespace {
 
 constexpr int kInterrupted = 130;
 
-std::string TimeScale() {
-    const char* scale = std::getenv("QUILAN_TIME_SCALE");
-    return scale ? scale : "1";
-}
-
 tasim::Config CardConfig(tasim::Region region = tasim::Region::NorthAmerica,
                          std::string version = "3.10.05") {
     tasim::Config config;
     config.region = region;
     config.version = std::move(version);
     return config;
-}
-
-bool SameBytes(const _CARDPROFILES& a, const _CARDPROFILES& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 // A command that changes the stored profiles or resets the card.
@@ -71,7 +62,7 @@ _CARDPROFILES OtherProfiles() {
 class FleetTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        m_program = std::make_unique<CProgram>(QUILANCTL_PROGRAM, m_root, TimeScale());
+        m_program = std::make_unique<CProgram>(QUILANCTL_PROGRAM, m_root);
         m_file = (m_root / "office.json").string();
         std::ofstream(m_file) << quilanctl::ProfilesToJson(SampleProfiles(true)).dump(4);
     }

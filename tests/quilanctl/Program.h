@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,6 +21,12 @@
 
 extern char** environ;
 
+// The time scale this test runs at: the programs it starts run at the same.
+inline std::string TestTimeScale() {
+    const char* scale = std::getenv("QUILAN_TIME_SCALE");
+    return scale ? scale : "1";
+}
+
 struct ProgramRun {
     int status = -1;  // the exit status; 128 + the signal when a signal ended it
     std::string out;
@@ -28,7 +35,8 @@ struct ProgramRun {
 
 class CProgram {
   public:
-    CProgram(std::filesystem::path program, std::filesystem::path root, std::string timeScale)
+    CProgram(std::filesystem::path program, std::filesystem::path root,
+             std::string timeScale = TestTimeScale())
         : m_program(std::move(program)),
           m_root(std::move(root)),
           m_timeScale(std::move(timeScale)) {
@@ -46,15 +54,7 @@ class CProgram {
         // Everything the child needs is made before the fork: it only redirects and executes.
         std::vector<std::string> strings = {m_program.string()};
         strings.insert(strings.end(), arguments.begin(), arguments.end());
-        std::vector<std::string> environment = {
-            "QUILAN_ROOT=" + m_root.string(), "QUILAN_TIME_SCALE=" + m_timeScale,
-            "QUILAN_FRONTEND=headless", "TMPDIR=" + Temporary().string()};
-        for (char** variable = environ; *variable; ++variable) {
-            std::string text = *variable;
-            if (!text.starts_with("QUILAN_") && !text.starts_with("TMPDIR=")) {
-                environment.push_back(text);
-            }
-        }
+        std::vector<std::string> environment = Environment();
         std::vector<char*> argv = Pointers(strings);
         std::vector<char*> envp = Pointers(environment);
         int inFd = open(in.c_str(), O_RDONLY | O_CLOEXEC);
@@ -88,7 +88,21 @@ class CProgram {
         return {std::istreambuf_iterator<char>(file), {}};
     }
 
-  private:
+    // The program's environment: the test's own, with the variables the program reads set here.
+    std::vector<std::string> Environment() const {
+        std::vector<std::string> environment = {
+            "QUILAN_ROOT=" + m_root.string(), "QUILAN_TIME_SCALE=" + m_timeScale,
+            "QUILAN_FRONTEND=headless", "TMPDIR=" + Temporary().string()};
+        for (char** variable = environ; *variable; ++variable) {
+            std::string text = *variable;
+            if (!text.starts_with("QUILAN_") && !text.starts_with("TMPDIR=")) {
+                environment.push_back(text);
+            }
+        }
+        return environment;
+    }
+
+    // An argument or environment list as execve takes it; it points into `strings`.
     static std::vector<char*> Pointers(std::vector<std::string>& strings) {
         std::vector<char*> pointers;
         for (std::string& text : strings) {
@@ -98,6 +112,7 @@ class CProgram {
         return pointers;
     }
 
+  private:
     std::filesystem::path m_program;
     std::filesystem::path m_root;
     std::string m_timeScale;

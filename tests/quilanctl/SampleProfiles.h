@@ -7,6 +7,11 @@
 
 #include "CardProfiles.h"
 
+// Byte for byte, padding included: what a card stores is compared as it stands.
+inline bool SameBytes(const _CARDPROFILES& a, const _CARDPROFILES& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 inline void SetText(char (&field)[100], const char* text) {
     std::snprintf(field, sizeof field, "%s", text);
 }
