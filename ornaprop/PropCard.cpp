@@ -7,9 +7,9 @@
 #include "ornaprop/CardControls.h"
 #include "ornaprop/FirmwareLevels.h"
 #include "ornaprop/HelpTopic.h"
+#include "ornaprop/PortMessage.h"
 #include "ornaprop/Resources.h"
 #include "platform/registry/Key.h"
-#include "platform/serial/NetworkFailure.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DropDownList.h"
 #include "platform/ui/MessageBox.h"
@@ -63,11 +63,6 @@ const char* StandardFile(_ISDN_VERSIONTYPE type) {
 
 void Message(std::uint32_t id, unsigned type = ui::kOk) {
     ui::MessageBox(ThisModule(), id, type);
-}
-
-// A message about a step that failed on the card's port.
-void PortMessage(std::uint32_t id, const std::string& port) {
-    ui::MessageBoxText(ThisModule(), serial::WithNetworkFailure(ThisModule().String(id), port));
 }
 
 }  // namespace

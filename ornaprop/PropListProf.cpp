@@ -7,6 +7,7 @@
 #include "Storage.h"
 #include "ornaprop/AppletSheet.h"
 #include "ornaprop/HelpTopic.h"
+#include "ornaprop/PortMessage.h"
 #include "ornaprop/ProfileAdvanced.h"
 #include "ornaprop/ProfileListControls.h"
 #include "ornaprop/ProfileResources.h"
@@ -14,7 +15,6 @@
 #include "ornaprop/PropROWProfile.h"
 #include "ornaprop/Resources.h"
 #include "platform/registry/Key.h"
-#include "platform/serial/NetworkFailure.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DropDownList.h"
 #include "platform/ui/ListView.h"
@@ -38,11 +38,6 @@ constexpr std::size_t kNameBuffer = 260;
 
 void Message(std::uint32_t id) {
     ui::MessageBox(ThisModule(), id);
-}
-
-// A message about a step that failed on the card's port.
-void PortMessage(std::uint32_t id, const std::string& port) {
-    ui::MessageBoxText(ThisModule(), serial::WithNetworkFailure(ThisModule().String(id), port));
 }
 
 bool IsProfileNumber(std::uintptr_t number) {
